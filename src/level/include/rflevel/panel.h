@@ -1,0 +1,51 @@
+// The cross-update of the six fields: an edit admitted in one field rewrites the other five, in
+// field order, each with DisplayText of the level in its unit. The edited field is never
+// written by the update itself: the shell applies the edit when the outcome says so, so the
+// text the user typed stays exactly as typed.
+//
+// A fault stops the update at the step that faults: the fields written before it keep their
+// new texts, the others keep theirs, and the edit is not applied.
+//   dBuV "" + "4"       -> dBmV "-56", dBm "-103", dBW "-133", uV "1.58489319246111",
+//                          mW "5.01187233627272E-11"
+//   dBuV "4942" + "8"   -> dBmV, dBm, dBW, uV rewritten; mW kept; kOverflow; "4942" kept
+//   uV "-" + "5"        -> nothing written; kInvalidOperation; "-" kept
+#ifndef RFLEVEL_PANEL_H_
+#define RFLEVEL_PANEL_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "rflevel/admission.h"
+#include "rflevel/fault.h"
+#include "rflevel/unit.h"
+
+namespace rflevel {
+
+// How the core reads and writes the six fields of a shell.
+class FieldAccess {
+ public:
+  virtual ~FieldAccess() = default;
+  virtual std::string FieldText(Unit u) const = 0;
+  virtual void SetFieldText(Unit u, const std::string& text) = 0;
+};
+
+struct UpdateOutcome {
+  bool apply = false;          // the edited field must now take the edit
+  bool propagated = false;     // the other five fields were (perhaps partly) rewritten
+  std::optional<Fault> fault;  // the fault that stopped the update; then apply is false
+};
+
+// Writes the five fields other than `source` from `level` given in `source`'s unit, in field
+// order, stopping at the first fault.
+std::optional<Fault> Propagate(FieldAccess& fields, Unit source, double level);
+
+// A key typed into field `u` at `selection`, with the current decimal separator.
+UpdateOutcome TypeKey(FieldAccess& fields, Unit u, char key, TextSelection selection);
+
+// Any other edit of field `u` that would leave `candidate` as its text.
+UpdateOutcome EditField(FieldAccess& fields, Unit u, std::string_view candidate);
+
+}  // namespace rflevel
+
+#endif  // RFLEVEL_PANEL_H_
