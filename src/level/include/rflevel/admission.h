@@ -53,13 +53,12 @@ bool IsAdmittedKey(char key, char separator);
 // The text a field holding `text` would hold once `key` is applied at `selection`: the
 // selection replaced by the key; a backspace deletes the selection, else the byte before the
 // caret. Nothing for a backspace at position 0 with nothing selected: it changes nothing.
-std::optional<std::string> CandidateText(std::string_view text, char key,
-                                         TextSelection selection);
+std::optional<std::string> CandidateText(std::string_view text, char key, TextSelection selection);
 
 // The verdict on one edit.
 struct Admission {
-  bool apply = false;       // the field takes the candidate
-  Propagation level;        // what the other fields must show, in the field's own unit
+  bool apply = false;  // the field takes the candidate
+  Propagation level;   // what the other fields must show, in the field's own unit
 };
 
 // Reads a candidate of a field of unit `u`. `key` is an admitted key; it is set to

@@ -20,9 +20,9 @@
 
 namespace rflevel {
 
-inline constexpr int kDisplayPrecision = 15;   // significant digits shown
-inline constexpr int kWorkingDigits = 18;      // digits of the working form
-inline constexpr int kMaxDisplayLength = 23;   // "-1.23456789012345E-4932"
+inline constexpr int kDisplayPrecision = 15;  // significant digits shown
+inline constexpr int kWorkingDigits = 18;     // digits of the working form
+inline constexpr int kMaxDisplayLength = 23;  // "-1.23456789012345E-4932"
 inline constexpr std::int16_t kInfinityExponent = 32767;
 inline constexpr std::int16_t kNotANumberExponent = -32768;
 

@@ -24,9 +24,9 @@ enum class Unit : std::uint8_t {
 };
 
 inline constexpr std::size_t kUnitCount = 6;
-inline constexpr std::array<Unit, kUnitCount> kUnits = {
-    Unit::kDbMicrovolt, Unit::kDbMillivolt, Unit::kDbm,
-    Unit::kDbw,         Unit::kMicrovolt,   Unit::kMilliwatt};
+inline constexpr std::array<Unit, kUnitCount> kUnits = {Unit::kDbMicrovolt, Unit::kDbMillivolt,
+                                                        Unit::kDbm,         Unit::kDbw,
+                                                        Unit::kMicrovolt,   Unit::kMilliwatt};
 
 // Offsets of the logarithmic units from dBuV. 107 is the program's offset for dBm on 50 ohms
 // (the exact figure is 106.9897...); 137 is 107 + 30.

@@ -1,0 +1,29 @@
+// The six fields of the command-line tool: plain strings.
+#ifndef RFLEVEL_CLI_STRING_FIELDS_H_
+#define RFLEVEL_CLI_STRING_FIELDS_H_
+
+#include <array>
+#include <string>
+
+#include "rflevel/panel.h"
+
+namespace rflevel::cli {
+
+class StringFields final : public FieldAccess {
+ public:
+  std::string FieldText(Unit u) const override { return texts_[Index(u)]; }
+  void SetFieldText(Unit u, const std::string& text) override { texts_[Index(u)] = text; }
+
+  const std::string& Text(Unit u) const { return texts_[Index(u)]; }
+  // Applies an edit that the core admitted.
+  void Apply(Unit u, std::string text) { texts_[Index(u)] = std::move(text); }
+  // The six texts in field order, joined by TAB.
+  std::string Row() const;
+
+ private:
+  std::array<std::string, kUnitCount> texts_;
+};
+
+}  // namespace rflevel::cli
+
+#endif  // RFLEVEL_CLI_STRING_FIELDS_H_

@@ -1,0 +1,156 @@
+#include "rflevel/number_reading.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "reading_environment.h"
+#include "rflevel/decimal_separator.h"
+#include "rflevel/power_of_ten.h"
+
+namespace rflevel {
+
+namespace {
+
+constexpr char kBlank = ' ';
+constexpr std::int32_t kExponentStop = 500;    // the digit that reaches this ends the exponent
+constexpr std::int64_t kNoScaleBelow = -5120;  // scalings from here down give zero
+// Below this the digit string, read as an integer, is still exact in a uint64.
+constexpr std::uint64_t kExactLimit = (std::numeric_limits<std::uint64_t>::max() - 9) / 10;
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr int DigitValue(char c) { return c - '0'; }
+
+class Cursor {
+ public:
+  explicit Cursor(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+  bool AtEnd() const { return p_ == end_; }
+  char Peek() const { return AtEnd() ? '\0' : *p_; }
+  void Next() { ++p_; }
+  const char* Position() const { return p_; }
+  void SkipBlanks() {
+    while (!AtEnd() && *p_ == kBlank) ++p_;
+  }
+
+ private:
+  const char* p_;
+  const char* end_;
+};
+
+// Accumulates the mantissa's digits as one integer, v = v * 10 + d with each step rounded in
+// extended precision. While the integer fits a uint64 the steps are exact, so the integer
+// arithmetic gives the same value as the rounded extended steps, only faster.
+class DigitAccumulator {
+ public:
+  void Add(char c) {
+    const auto d = static_cast<std::uint64_t>(DigitValue(c));
+    if (exact_) {
+      if (whole_ <= kExactLimit) {
+        whole_ = whole_ * 10 + d;
+        return;
+      }
+      exact_ = false;
+      value_ = static_cast<long double>(whole_);
+    }
+    value_ *= 10.0L;
+    value_ += static_cast<long double>(d);
+  }
+  long double Value() const { return exact_ ? static_cast<long double>(whole_) : value_; }
+
+ private:
+  bool exact_ = true;
+  std::uint64_t whole_ = 0;
+  long double value_ = 0.0L;
+};
+
+// Reads "[(E|e) [+|-] digits*]"; an exponent mark without digits means 0.
+std::int32_t ReadExponent(Cursor& in) {
+  if (in.Peek() != 'E' && in.Peek() != 'e') return 0;
+  in.Next();
+  const char sign = in.Peek();
+  if (sign == '+' || sign == '-') in.Next();
+  std::int32_t x = 0;
+  while (IsDigit(in.Peek())) {
+    x = 10 * x + DigitValue(in.Peek());
+    in.Next();
+    if (x >= kExponentStop) break;
+  }
+  return sign == '-' ? -x : x;
+}
+
+std::optional<long double> Read(std::string_view text, char separator) {
+  const std::size_t nul = text.find('\0');
+  if (nul != std::string_view::npos) text = text.substr(0, nul);
+
+  Cursor in(text);
+  in.SkipBlanks();
+  const char sign = in.Peek();
+  if (sign == '+' || sign == '-') in.Next();
+  const char* mantissa_start = in.Position();
+
+  DigitAccumulator digits;
+  while (IsDigit(in.Peek())) {
+    digits.Add(in.Peek());
+    in.Next();
+  }
+  std::int64_t fraction_digits = 0;
+  if (!in.AtEnd() && in.Peek() == separator) {
+    in.Next();
+    while (IsDigit(in.Peek())) {
+      digits.Add(in.Peek());
+      in.Next();
+      ++fraction_digits;
+    }
+  }
+  if (in.Position() == mantissa_start) return std::nullopt;
+
+  const std::int32_t exponent = ReadExponent(in);
+  in.SkipBlanks();
+  if (!in.AtEnd()) return std::nullopt;
+
+  long double v = digits.Value();
+  // An integer of all digits beyond the extended range makes the text unreadable whatever
+  // its exponent: the overflow happened before any scaling.
+  if (!std::isfinite(v)) return std::nullopt;
+  std::int64_t scale = exponent - fraction_digits;
+  if (scale < kNoScaleBelow) scale = kNoScaleBelow;
+  v = ScaleByPowerOfTen(v, static_cast<std::int32_t>(scale));
+  if (!std::isfinite(v)) return std::nullopt;
+  return sign == '-' ? -v : v;
+}
+
+}  // namespace
+
+std::optional<long double> TryReadNumber(std::string_view text, char separator) {
+  // Under rounding to nearest an overflow always yields an infinity (and invalid operations
+  // cannot arise from these steps but yield a NaN), so the value itself tells what the
+  // overflow and invalid-operation flags would.
+  ReadingEnvironment environment;
+  return Read(text, separator);
+}
+
+std::optional<long double> TryReadNumber(std::string_view text) {
+  return TryReadNumber(text, DecimalSeparator());
+}
+
+namespace {
+std::string ConversionMessage(std::string_view text) {
+  std::string message;
+  message.reserve(text.size() + 40);
+  message += '\'';
+  message += text;
+  message += "' is not a valid floating point value";
+  return message;
+}
+}  // namespace
+
+ConversionError::ConversionError(std::string_view text)
+    : std::runtime_error(ConversionMessage(text)) {}
+
+long double ReadNumber(std::string_view text) {
+  const std::optional<long double> value = TryReadNumber(text);
+  if (!value) throw ConversionError(text);
+  return *value;
+}
+
+}  // namespace rflevel

@@ -1,0 +1,43 @@
+#include "rflevel/panel.h"
+
+#include "rflevel/number_display.h"
+
+namespace rflevel {
+
+namespace {
+
+UpdateOutcome Update(FieldAccess& fields, Unit u, bool apply, Propagation level) {
+  UpdateOutcome outcome;
+  outcome.apply = apply;
+  if (level == NoValue) return outcome;
+  outcome.propagated = true;
+  outcome.fault = Propagate(fields, u, *level);
+  if (outcome.fault) outcome.apply = false;  // a fault drops the edit that caused it
+  return outcome;
+}
+
+}  // namespace
+
+std::optional<Fault> Propagate(FieldAccess& fields, Unit source, double level) {
+  const Checked<double> b = ToReference(source, level);
+  if (!b.ok()) return b.fault;
+  for (Unit target : kUnits) {
+    if (target == source) continue;
+    const Checked<long double> value = FromReference(target, b.value);
+    if (!value.ok()) return value.fault;
+    fields.SetFieldText(target, DisplayText(value.value));
+  }
+  return std::nullopt;
+}
+
+UpdateOutcome TypeKey(FieldAccess& fields, Unit u, char key, TextSelection selection) {
+  const Propagation level = AdmitKey(fields.FieldText(u), u, key, selection);
+  return Update(fields, u, key != kRefusedKey, level);
+}
+
+UpdateOutcome EditField(FieldAccess& fields, Unit u, std::string_view candidate) {
+  const Admission admission = AdmitEdit(fields.FieldText(u), candidate, u);
+  return Update(fields, u, admission.apply, admission.level);
+}
+
+}  // namespace rflevel

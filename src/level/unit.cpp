@@ -1,0 +1,89 @@
+#include "rflevel/unit.h"
+
+#include <cmath>
+
+#include "rflevel/power_of_ten.h"
+
+namespace rflevel {
+
+namespace {
+
+struct UnitInfo {
+  std::string_view name;
+  std::string_view label;
+  std::string_view ascii_name;
+};
+
+// The names use the Greek small letter mu (U+03BC), never the micro sign (U+00B5).
+constexpr std::array<UnitInfo, kUnitCount> kUnitInfo = {{
+    {"dB\u03BCV", "dB\u03BCV   ", "dBuV"},
+    {"dBmV", "dBmV   ", "dBmV"},
+    {"dBm", "dBm   ", "dBm"},
+    {"dBW", "dBW   ", "dBW"},
+    {"\u03BCV", "\u03BCV   ", "uV"},
+    {"mW", "mW   ", "mW"},
+}};
+
+// log10 of a linear level, in extended precision from the level widened from double.
+// Zero and negative levels have no logarithm: they fault as the processor would.
+Checked<long double> Log10(double level) {
+  if (level == 0.0) return Checked<long double>::Failed(Fault::kDivisionByZero);
+  if (!(level > 0.0)) return Checked<long double>::Failed(Fault::kInvalidOperation);
+  return Checked<long double>::Of(std::log10(static_cast<long double>(level)));
+}
+
+}  // namespace
+
+std::string_view UnitName(Unit u) { return kUnitInfo[Index(u)].name; }
+std::string_view LabelText(Unit u) { return kUnitInfo[Index(u)].label; }
+
+std::optional<Unit> ParseUnitName(std::string_view name) {
+  for (Unit u : kUnits) {
+    if (name == kUnitInfo[Index(u)].name || name == kUnitInfo[Index(u)].ascii_name) return u;
+  }
+  return std::nullopt;
+}
+
+Checked<double> ToReference(Unit u, double level) {
+  const long double x = level;
+  switch (u) {
+    case Unit::kDbMicrovolt:
+      return Checked<double>::Of(level);
+    case Unit::kDbMillivolt:
+      return Checked<double>::Of(static_cast<double>(x + kDbmvOffset));
+    case Unit::kDbm:
+      return Checked<double>::Of(static_cast<double>(x + kDbmOffset));
+    case Unit::kDbw:
+      return Checked<double>::Of(static_cast<double>(x + kDbwOffset));
+    case Unit::kMicrovolt:
+    case Unit::kMilliwatt: {
+      const Checked<long double> lg = Log10(level);
+      if (!lg.ok()) return Checked<double>::Failed(*lg.fault);
+      const long double b =
+          u == Unit::kMicrovolt ? 20.0L * lg.value : 10.0L * lg.value + kDbmOffset;
+      return Checked<double>::Of(static_cast<double>(b));
+    }
+  }
+  return Checked<double>::Of(level);
+}
+
+Checked<long double> FromReference(Unit u, double b) {
+  const long double ref = b;
+  switch (u) {
+    case Unit::kDbMicrovolt:
+      return Checked<long double>::Of(ref);
+    case Unit::kDbMillivolt:
+      return Checked<long double>::Of(ref - kDbmvOffset);
+    case Unit::kDbm:
+      return Checked<long double>::Of(ref - kDbmOffset);
+    case Unit::kDbw:
+      return Checked<long double>::Of(ref - kDbwOffset);
+    case Unit::kMicrovolt:
+      return PowerOfTen(ref / 20.0L);
+    case Unit::kMilliwatt:
+      return PowerOfTen((ref - kDbmOffset) / 10.0L);
+  }
+  return Checked<long double>::Of(ref);
+}
+
+}  // namespace rflevel
