@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "exact_scaling.h"
 #include "reading_environment.h"
 #include "rflevel/decimal_separator.h"
+#include "rflevel/floating_point.h"
 #include "rflevel/power_of_ten.h"
 
 namespace rflevel {
@@ -24,12 +26,13 @@ constexpr int DigitValue(char c) { return c - '0'; }
 class Cursor {
  public:
   explicit Cursor(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
-  bool AtEnd() const { return p_ == end_; }
+  // A byte 0 ends the text as its end does.
+  bool AtEnd() const { return p_ == end_ || *p_ == '\0'; }
   char Peek() const { return AtEnd() ? '\0' : *p_; }
   void Next() { ++p_; }
   const char* Position() const { return p_; }
   void SkipBlanks() {
-    while (!AtEnd() && *p_ == kBlank) ++p_;
+    while (p_ != end_ && *p_ == kBlank) ++p_;
   }
 
  private:
@@ -56,6 +59,8 @@ class DigitAccumulator {
     value_ += static_cast<long double>(d);
   }
   long double Value() const { return exact_ ? static_cast<long double>(whole_) : value_; }
+  bool Exact() const { return exact_; }
+  std::uint64_t Whole() const { return whole_; }
 
  private:
   bool exact_ = true;
@@ -78,26 +83,31 @@ std::int32_t ReadExponent(Cursor& in) {
   return sign == '-' ? -x : x;
 }
 
-std::optional<long double> Read(std::string_view text, char separator) {
-  const std::size_t nul = text.find('\0');
-  if (nul != std::string_view::npos) text = text.substr(0, nul);
+// The mantissa and exponent of a readable text, before any arithmetic.
+struct Parsed {
+  bool negative = false;
+  DigitAccumulator digits;
+  std::int64_t scale = 0;  // exponent - fraction digits
+};
 
+std::optional<Parsed> Parse(std::string_view text, char separator) {
+  Parsed p;
   Cursor in(text);
   in.SkipBlanks();
   const char sign = in.Peek();
   if (sign == '+' || sign == '-') in.Next();
+  p.negative = sign == '-';
   const char* mantissa_start = in.Position();
 
-  DigitAccumulator digits;
   while (IsDigit(in.Peek())) {
-    digits.Add(in.Peek());
+    p.digits.Add(in.Peek());
     in.Next();
   }
   std::int64_t fraction_digits = 0;
   if (!in.AtEnd() && in.Peek() == separator) {
     in.Next();
     while (IsDigit(in.Peek())) {
-      digits.Add(in.Peek());
+      p.digits.Add(in.Peek());
       in.Next();
       ++fraction_digits;
     }
@@ -107,26 +117,41 @@ std::optional<long double> Read(std::string_view text, char separator) {
   const std::int32_t exponent = ReadExponent(in);
   in.SkipBlanks();
   if (!in.AtEnd()) return std::nullopt;
+  p.scale = exponent - fraction_digits;
+  return p;
+}
 
-  long double v = digits.Value();
+// The general case: the rounded extended steps as they stand. Under rounding to nearest an
+// overflow always yields an infinity, and an invalid operation a NaN, so the value tells what
+// the overflow and invalid-operation flags would.
+std::optional<long double> Scale(const Parsed& p) {
+  ReadingArithmetic arithmetic;
+  long double v = p.digits.Value();
   // An integer of all digits beyond the extended range makes the text unreadable whatever
   // its exponent: the overflow happened before any scaling.
   if (!std::isfinite(v)) return std::nullopt;
-  std::int64_t scale = exponent - fraction_digits;
-  if (scale < kNoScaleBelow) scale = kNoScaleBelow;
+  const std::int64_t scale = p.scale < kNoScaleBelow ? kNoScaleBelow : p.scale;
   v = ScaleByPowerOfTen(v, static_cast<std::int32_t>(scale));
   if (!std::isfinite(v)) return std::nullopt;
-  return sign == '-' ? -v : v;
+  return p.negative ? -v : v;
 }
 
 }  // namespace
 
 std::optional<long double> TryReadNumber(std::string_view text, char separator) {
-  // Under rounding to nearest an overflow always yields an infinity (and invalid operations
-  // cannot arise from these steps but yield a NaN), so the value itself tells what the
-  // overflow and invalid-operation flags would.
-  ReadingEnvironment environment;
-  return Read(text, separator);
+  const std::optional<Parsed> p = Parse(text, separator);
+  if (p && kExtendedIsX87 && p->digits.Exact() && p->scale >= -kMaxExactScale &&
+      p->scale <= kMaxExactScale) {
+    // The short texts of typing: one exactly rounded step, done in integers.
+    ClearExtendedFlags();
+    const long double v = ExactlyScaled(p->digits.Whole(), static_cast<int>(p->scale));
+    return p->negative ? -v : v;
+  }
+  if (!p) {
+    ClearExtendedFlags();
+    return std::nullopt;
+  }
+  return Scale(*p);
 }
 
 std::optional<long double> TryReadNumber(std::string_view text) {

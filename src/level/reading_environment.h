@@ -1,10 +1,12 @@
 // The floating-point settings number reading works under, and their restoration.
 //
-// A reading rounds every step to nearest with a 64-bit significand and lets no condition trap;
-// afterwards the caller's control settings are back and every exception flag is clear, so that
-// nothing the reading met (an overflow of a too-long text, say) can surface later. Readings are
-// frequent (every typed key, refused ones included), so on x86 the control word is touched
-// only when it differs from the one wanted, and flags are cleared only when some are set.
+// A reading's arithmetic rounds every step to nearest with a 64-bit significand and lets no
+// condition trap; afterwards the caller's control settings are back and the exception flags
+// are clear, so that nothing the reading met (the overflow of a too-long text, say) can
+// surface later. Readings happen at every typed key, refused ones included, and the x87
+// control and status instructions are slow on some processors, so the control word is
+// reloaded only when it differs from the one wanted and the flags are cleared only when set.
+// The reading's arithmetic is all x87: it leaves the SSE status as it finds it.
 #ifndef RFLEVEL_READING_ENVIRONMENT_H_
 #define RFLEVEL_READING_ENVIRONMENT_H_
 
@@ -13,55 +15,53 @@
 
 namespace rflevel {
 
-#if defined(__GNUC__) && (defined(__x86_64__) || (defined(__i386__) && defined(__SSE__)))
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 
-class ReadingEnvironment {
+// Clears the x87 exception flags.
+inline void ClearExtendedFlags() {
+  std::uint16_t status;
+  asm volatile("fnstsw %0" : "=m"(status));
+  if (status & 0x3Fu) asm volatile("fnclex");
+}
+
+// Scoped settings for a reading's arithmetic: all six conditions masked, 64-bit precision,
+// rounding to nearest; on exit the saved control word is back and the flags are clear.
+class ReadingArithmetic {
  public:
-  ReadingEnvironment() {
-    asm volatile("fnstcw %0" : "=m"(saved_cw_));
-    // All six conditions masked (bits 0-5), 64-bit precision (bits 8-9), to nearest (10-11 = 0).
-    wanted_cw_ = static_cast<std::uint16_t>((saved_cw_ & ~0x0F3Fu) | 0x033Fu);
-    if (wanted_cw_ != saved_cw_) asm volatile("fldcw %0" : : "m"(wanted_cw_));
-    ClearFlags();
+  ReadingArithmetic() {
+    asm volatile("fnstcw %0" : "=m"(saved_));
+    // Masks: bits 0-5; precision control: bits 8-9 = 11; rounding control: bits 10-11 = 00.
+    wanted_ = static_cast<std::uint16_t>((saved_ & ~0x0F3Fu) | 0x033Fu);
+    if (wanted_ != saved_) asm volatile("fldcw %0" : : "m"(wanted_));
   }
-  ~ReadingEnvironment() {
-    ClearFlags();
-    if (wanted_cw_ != saved_cw_) asm volatile("fldcw %0" : : "m"(saved_cw_));
+  ~ReadingArithmetic() {
+    ClearExtendedFlags();
+    if (wanted_ != saved_) asm volatile("fldcw %0" : : "m"(saved_));
   }
-  ReadingEnvironment(const ReadingEnvironment&) = delete;
-  ReadingEnvironment& operator=(const ReadingEnvironment&) = delete;
+  ReadingArithmetic(const ReadingArithmetic&) = delete;
+  ReadingArithmetic& operator=(const ReadingArithmetic&) = delete;
 
  private:
-  void ClearFlags() {
-    std::uint16_t status;
-    asm volatile("fnstsw %0" : "=m"(status));
-    if (status & 0x3Fu) asm volatile("fnclex");
-    std::uint32_t mxcsr;
-    asm volatile("stmxcsr %0" : "=m"(mxcsr));
-    if (mxcsr & 0x3Fu) {
-      mxcsr &= ~0x3Fu;
-      asm volatile("ldmxcsr %0" : : "m"(mxcsr));
-    }
-  }
-
-  std::uint16_t saved_cw_;
-  std::uint16_t wanted_cw_;
+  std::uint16_t saved_;
+  std::uint16_t wanted_;
 };
 
 #else
 
-class ReadingEnvironment {
+inline void ClearExtendedFlags() { std::feclearexcept(FE_ALL_EXCEPT); }
+
+class ReadingArithmetic {
  public:
-  ReadingEnvironment() {
+  ReadingArithmetic() {
     std::feholdexcept(&saved_);
     std::fesetround(FE_TONEAREST);
   }
-  ~ReadingEnvironment() {
+  ~ReadingArithmetic() {
     std::fesetenv(&saved_);
     std::feclearexcept(FE_ALL_EXCEPT);
   }
-  ReadingEnvironment(const ReadingEnvironment&) = delete;
-  ReadingEnvironment& operator=(const ReadingEnvironment&) = delete;
+  ReadingArithmetic(const ReadingArithmetic&) = delete;
+  ReadingArithmetic& operator=(const ReadingArithmetic&) = delete;
 
  private:
   std::fenv_t saved_;
