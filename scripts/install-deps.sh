@@ -14,6 +14,8 @@ packages=(
   xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick
   # the comma locale the tests generate, desktop metadata checks
   locales appstream desktop-file-utils
+  # renders the icon's PNGs from its SVG (packaging/icons/render.sh)
+  librsvg2-bin
   # fuzzing, sanitizers and memory checks
   clang libclang-rt-14-dev valgrind
 )

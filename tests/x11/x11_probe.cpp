@@ -1,0 +1,74 @@
+// A small X client for the X11 test: asks the window manager, the way a pager or a task bar
+// would, to maximise or to close a window, which xdotool cannot do.
+//
+//   rflevel-x11-probe maximize WINDOW
+//   rflevel-x11-probe close WINDOW
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+  if (reply == nullptr) return XCB_ATOM_NONE;
+  const xcb_atom_t atom = reply->atom;
+  std::free(reply);
+  return atom;
+}
+
+// Sends a window manager request about `window` to the root window, as the EWMH has it.
+void SendRequest(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, xcb_atom_t type,
+                 uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3) {
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = window;
+  event.type = type;
+  event.data.data32[0] = d0;
+  event.data.data32[1] = d1;
+  event.data.data32[2] = d2;
+  event.data.data32[3] = d3;
+  xcb_send_event(c, 0, root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
+  // A round trip, so that the request has reached the server before we disconnect.
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+constexpr uint32_t kAdd = 1;          // _NET_WM_STATE action
+constexpr uint32_t kFromPager = 2;    // source indication: a pager or task bar
+constexpr uint32_t kCurrentTime = 0;  // XCB_CURRENT_TIME
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc == 3 ? argv[1] : "";
+  if (command != "maximize" && command != "close") {
+    std::fprintf(stderr, "usage: %s maximize|close WINDOW\n", argv[0]);
+    return 2;
+  }
+  int screen_number = 0;
+  xcb_connection_t* c = xcb_connect(nullptr, &screen_number);
+  if (xcb_connection_has_error(c) != 0) {
+    std::fprintf(stderr, "%s: cannot open the display\n", argv[0]);
+    return 1;
+  }
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+  for (int i = 0; i < screen_number; ++i) xcb_screen_next(&it);
+  const auto window = static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0));
+  const xcb_window_t root = it.data->root;
+  if (command == "maximize") {
+    SendRequest(c, root, window, Atom(c, "_NET_WM_STATE"), kAdd,
+                Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"),
+                kFromPager);
+  } else {
+    SendRequest(c, root, window, Atom(c, "_NET_CLOSE_WINDOW"), kCurrentTime, kFromPager, 0, 0);
+  }
+  xcb_disconnect(c);
+  return 0;
+}

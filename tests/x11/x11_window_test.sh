@@ -1,0 +1,300 @@
+#!/usr/bin/env bash
+# Runs rflevel on a real X server (Xvfb, 1024x768) under a window manager that draws a frame
+# (openbox) and checks what the X server sees: the caption, the always-on-top state, the opacity
+# property, the pinned size, the placement of the frame, and that keys typed through the server
+# reach Edit1 and rewrite the other fields on screen.
+#
+#   x11_window_test.sh RFLEVEL PROBE OPENBOX_RC ARTIFACT_DIR
+#
+# Exits 0 when every check passes, 1 when one fails, 77 (skipped) when rflevel is not built.
+# Screenshots are kept in ARTIFACT_DIR.
+set -uo pipefail
+
+rflevel=$1
+probe=$2
+openbox_rc=$3
+artifacts=$4
+
+if [ ! -x "$rflevel" ]; then
+  echo "SKIP: $rflevel is not built"
+  exit 77
+fi
+for tool in Xvfb openbox xprop xwininfo xdotool import convert; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "FAIL: $tool is missing (scripts/install-deps.sh installs it)"
+    exit 1
+  fi
+done
+
+readonly caption="功率电平转换软件"
+readonly screen_w=1024 screen_h=768
+readonly client_w=185 client_h=148
+# 220/255 of the full CARDINAL range: 220 * 0x01010101.
+readonly opacity=$((220 * 0x01010101))
+# The entry fields, in client-area pixels: x=2, y=2+24k, 130x21.
+readonly field_x=2 field_y=2 field_pitch=24 field_w=130 field_h=21
+
+export LC_ALL=C.UTF-8
+unset WAYLAND_DISPLAY XAUTHORITY SESSION_MANAGER
+export QT_QPA_PLATFORM=xcb
+
+mkdir -p "$artifacts"
+rm -f "$artifacts"/*.png
+scratch=$(mktemp -d)
+xvfb_pid="" wm_pid="" app_pid=""
+cleanup() {
+  local pid
+  for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  done
+  for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
+    [ -n "$pid" ] && wait "$pid" 2>/dev/null
+  done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+mkdir -m 700 "$scratch/runtime"
+export XDG_RUNTIME_DIR=$scratch/runtime
+
+failures=0
+pass() { echo "ok   $*"; }
+fail() {
+  echo "FAIL $*"
+  failures=$((failures + 1))
+}
+fatal() {
+  echo "FAIL $*"
+  for log in "$scratch"/*.log; do
+    [ -s "$log" ] && { echo "--- $(basename "$log")"; tail -n 20 "$log"; }
+  done
+  exit 1
+}
+# wait_for SECONDS COMMAND...: retries COMMAND every 50 ms until it succeeds.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.05
+  done
+}
+
+# --- the X server, on a display number of its own (so that ctest -j can run several) ---------
+Xvfb -displayfd 5 -screen 0 ${screen_w}x${screen_h}x24 -nolisten tcp -noreset \
+  5>"$scratch/display" 2>"$scratch/xvfb.log" &
+xvfb_pid=$!
+wait_for 10 grep -q '^[0-9]' "$scratch/display" || fatal "Xvfb did not start"
+export DISPLAY=:$(head -n 1 "$scratch/display")
+
+# --- the window manager ---------------------------------------------------------------------
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #'; }
+HOME=$scratch XDG_CONFIG_HOME=$scratch XDG_CACHE_HOME=$scratch \
+  openbox --config-file "$openbox_rc" >"$scratch/openbox.log" 2>&1 &
+wm_pid=$!
+wait_for 10 wm_ready || fatal "openbox did not start"
+
+# --- the program ----------------------------------------------------------------------------
+"$rflevel" >"$scratch/rflevel.log" 2>&1 &
+app_pid=$!
+client=""
+find_client() {
+  client=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1)
+  [ -n "$client" ]
+}
+wait_for 20 find_client || fatal "no window of rflevel was mapped"
+client=$(printf '0x%x' "$client")
+echo "client window $client on $DISPLAY"
+
+# The frame is the client's ancestor that is a child of the root window.
+parent_of() { xwininfo -id "$1" -tree | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p'; }
+root=$(xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')
+frame_of_client() {
+  frame=$client
+  local up
+  while up=$(parent_of "$frame") && [ -n "$up" ] && [ "$((up))" -ne "$((root))" ]; do
+    frame=$up
+  done
+  [ "$((frame))" -ne "$((client))" ]
+}
+wait_for 10 frame_of_client || fatal "openbox did not reparent the window into a frame"
+echo "frame window $frame"
+
+# geometry WINDOW -> "x y w h border" of its outer edge on the root window
+geometry() {
+  xwininfo -id "$1" | awk '
+    /Absolute upper-left X:/ {x=$NF} /Absolute upper-left Y:/ {y=$NF}
+    /Width:/ {w=$NF} /Height:/ {h=$NF} /Border width:/ {b=$NF}
+    END {print x-b, y-b, w+2*b, h+2*b, b}'
+}
+property() { xprop -id "$1" -notype "$2" 2>/dev/null; }
+
+# Let the window settle: the toolkit may move it once the frame is known.
+settled=""
+is_settled() {
+  local now
+  now="$(geometry "$frame") $(geometry "$client")"
+  [ "$now" = "$settled" ] && return 0
+  settled=$now
+  sleep 0.2
+  return 1
+}
+wait_for 10 is_settled || fail "the window keeps moving: $settled"
+
+# --- caption --------------------------------------------------------------------------------
+utf8_hex() { printf '%s' "$1" | od -An -tx1 -v | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
+net_wm_name_hex=$(xprop -id "$client" -notype -f _NET_WM_NAME 8x _NET_WM_NAME |
+  sed 's/^_NET_WM_NAME = //; s/0x//g; s/,//g')
+if [ "$net_wm_name_hex" = "$(utf8_hex "$caption")" ]; then
+  pass "_NET_WM_NAME is \"$caption\" byte for byte"
+else
+  fail "_NET_WM_NAME: $(property "$client" _NET_WM_NAME)"
+fi
+wm_name=$(property "$client" WM_NAME)
+if [ "$wm_name" = "WM_NAME = \"$caption\"" ]; then
+  pass "WM_NAME is \"$caption\""
+else
+  fail "WM_NAME: $wm_name"
+fi
+
+# --- always on top --------------------------------------------------------------------------
+state=$(property "$client" _NET_WM_STATE)
+if [[ "$state" =~ (=|,)\ *_NET_WM_STATE_ABOVE(,|$) ]]; then
+  pass "_NET_WM_STATE has _NET_WM_STATE_ABOVE"
+else
+  fail "_NET_WM_STATE: $state"
+fi
+
+# --- opacity --------------------------------------------------------------------------------
+client_opacity=$(property "$client" _NET_WM_WINDOW_OPACITY)
+frame_opacity=$(property "$frame" _NET_WM_WINDOW_OPACITY)
+if [ "$client_opacity" = "_NET_WM_WINDOW_OPACITY = $opacity" ] ||
+  [ "$frame_opacity" = "_NET_WM_WINDOW_OPACITY = $opacity" ]; then
+  pass "_NET_WM_WINDOW_OPACITY is $opacity (220/255)"
+else
+  fail "_NET_WM_WINDOW_OPACITY: client '$client_opacity', frame '$frame_opacity'"
+fi
+
+# --- client area and frame ------------------------------------------------------------------
+read -r cx cy cw ch _ <<<"$(geometry "$client")"
+read -r fx fy fw fh _ <<<"$(geometry "$frame")"
+if [ "$cw" -eq $client_w ] && [ "$ch" -eq $client_h ]; then
+  pass "client area ${cw}x${ch}"
+else
+  fail "client area ${cw}x${ch}, expected ${client_w}x${client_h}"
+fi
+extents=$(property "$client" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+read -r el er et eb <<<"$extents"
+if [ -n "$extents" ] && [ $((cw + el + er)) -eq "$fw" ] && [ $((ch + et + eb)) -eq "$fh" ]; then
+  pass "frame ${fw}x${fh} = client + _NET_FRAME_EXTENTS ($el, $er, $et, $eb)"
+else
+  fail "frame ${fw}x${fh} does not match client ${cw}x${ch} + extents '$extents'"
+fi
+
+# --- placement: left = (screen width - W) div 2, top = (screen height - H) div 3 ---------------
+want_x=$(((screen_w - fw) / 2))
+want_y=$(((screen_h - fh) / 3))
+if [ "$fx" -eq $want_x ] && [ "$fy" -eq $want_y ]; then
+  pass "frame ${fw}x${fh} at $fx,$fy on the ${screen_w}x${screen_h} screen"
+else
+  fail "frame ${fw}x${fh} at $fx,$fy, expected $want_x,$want_y"
+fi
+
+# --- pinned size ----------------------------------------------------------------------------
+before_size="$(geometry "$frame") $(geometry "$client")"
+same_size() {
+  local now
+  read -r _ _ nfw nfh _ <<<"$(geometry "$frame")"
+  read -r _ _ ncw nch _ <<<"$(geometry "$client")"
+  now="${nfw}x${nfh} ${ncw}x${nch}"
+  if [ "$now" = "${fw}x${fh} ${cw}x${ch}" ]; then
+    pass "$1 leaves the size as it was"
+  else
+    fail "$1 changed the size: frame and client now $now"
+  fi
+}
+# A program's request, as any X client may send it.
+xdotool windowsize "$client" 400 300
+sleep 0.3
+same_size "a resize request to 400x300"
+# A user's drag: openbox resizes with Alt and the right button from anywhere in the frame.
+# The pointer starts in the frame's lower right quarter, so openbox pulls that corner.
+xdotool mousemove $((fx + fw * 3 / 4)) $((fy + fh * 3 / 4)) keydown alt mousedown 3 sleep 0.1 \
+  mousemove_relative --sync 60 60 sleep 0.1 mousemove_relative --sync 60 60 sleep 0.1 \
+  mouseup 3 keyup alt
+sleep 0.3
+same_size "dragging the frame 120 pixels bigger"
+# Maximising, asked the way a task bar asks.
+"$probe" maximize "$client"
+sleep 0.3
+same_size "a request to maximise"
+state=$(property "$client" _NET_WM_STATE)
+if [[ "$state" == *MAXIMIZED* ]]; then
+  fail "the window took a maximised state: $state"
+fi
+# The drag may have moved the window; the fields are looked up where the client is now.
+read -r cx cy cw ch _ <<<"$(geometry "$client")"
+[ "$before_size" = "$(geometry "$frame") $(geometry "$client")" ] ||
+  echo "note: the window moved during the size checks"
+
+# --- keys typed through the X server reach Edit1 and rewrite the others ---------------------
+field_pixels() { # field_pixels PNG K: the raw pixels of field K (1..6)
+  convert "$1" -crop "${field_w}x${field_h}+$((cx + field_x))+$((cy + field_y + field_pitch * ($2 - 1)))" \
+    +repage -depth 8 rgb:- | md5sum | cut -d' ' -f1
+}
+screenshot() { import -window root "$1" 2>>"$scratch/import.log"; }
+
+xdotool windowactivate --sync "$client" 2>/dev/null || xdotool windowfocus --sync "$client"
+xdotool mousemove 0 $((screen_h - 1))
+sleep 0.3
+screenshot "$artifacts/before.png" || fatal "cannot take a screenshot"
+declare -a before
+for k in 1 2 3 4 5 6; do before[k]=$(field_pixels "$artifacts/before.png" $k); done
+
+# 107 dBμV is 0 dBm, 1 mW: a level every field shows in a few characters.
+xdotool type --delay 40 "107"
+all_changed() {
+  screenshot "$artifacts/after.png" || return 1
+  local k
+  for k in 1 2 3 4 5 6; do
+    [ "$(field_pixels "$artifacts/after.png" $k)" = "${before[k]}" ] && return 1
+  done
+  return 0
+}
+wait_for 5 all_changed
+for k in 1 2 3 4 5 6; do
+  if [ "$(field_pixels "$artifacts/after.png" $k)" != "${before[k]}" ]; then
+    pass "Edit$k changed on screen after typing 107 into Edit1"
+  else
+    fail "Edit$k shows the same pixels before and after typing 107 into Edit1"
+  fi
+done
+# The window as it looks, frame included, for the README.
+convert "$artifacts/after.png" -crop "${fw}x${fh}+${fx}+${fy}" +repage "$artifacts/window.png" ||
+  fail "cannot crop the window from the screenshot"
+
+# --- closing the window ends the program with exit status 0 ---------------------------------
+if kill -0 "$app_pid" 2>/dev/null; then
+  # Asked the way a task bar asks; the window manager passes it on as WM_DELETE_WINDOW.
+  "$probe" close "$client"
+  if wait_for 10 bash -c "! kill -0 $app_pid 2>/dev/null"; then
+    wait "$app_pid"
+    status=$?
+    app_pid=""
+    if [ $status -eq 0 ]; then
+      pass "closing the window ends rflevel with exit status 0"
+    else
+      fail "closing the window ends rflevel with exit status $status"
+    fi
+  else
+    fail "rflevel still runs 10 s after its window was closed"
+  fi
+else
+  fail "rflevel ended before its window was closed"
+fi
+
+echo "screenshots in $artifacts"
+if [ $failures -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all checks passed"
