@@ -12,6 +12,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # a real X server for the window tests, a window manager, X clients for inspection
   xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick
+  # the X clients of the X11 test and the start-up benchmark
+  libxcb1-dev
   # the comma locale the tests generate, desktop metadata checks
   locales appstream desktop-file-utils
   # renders the icon's PNGs from its SVG (packaging/icons/render.sh)
