@@ -1,0 +1,296 @@
+#include "Unit1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QFont>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QPalette>
+#include <QPointer>
+#include <QScreen>
+#include <QVariant>
+#include <QWindow>
+#include <array>
+#include <cstddef>
+
+#include "admitting_edit.h"
+#include "rflevel/decimal_separator.h"
+#include "rflevel/fault.h"
+#include "screen_centred_box.h"
+
+#ifndef RFLEVEL_CREDIT_TEXT
+#define RFLEVEL_CREDIT_TEXT "rflevel"
+#endif
+
+#ifdef RFLEVEL_HAVE_ICON
+// The icon's images are compiled into the window's library; a static library needs its resources
+// registered by hand.
+static void RegisterIconResource() { Q_INIT_RESOURCE(rflevel_icon); }
+#endif
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+using rflevel::Unit;
+
+constexpr char kTitleProperty[] = "applicationTitle";
+
+// The window font: this face where it is installed, else the system's sans-serif.
+constexpr char kFontFamily[] = "MS Sans Serif";
+constexpr int kFontPixelSize = 11;
+
+// One row per field, top to bottom. Fields stand kFieldPitch apart; each label starts 8 pixels
+// right of its field and 3 pixels lower, and is as wide as the window font makes its caption.
+constexpr int kFieldLeft = 2;
+constexpr int kFieldTop = 2;
+constexpr int kFieldPitch = 24;
+constexpr int kFieldWidth = 130;
+constexpr int kFieldHeight = 21;
+constexpr int kLabelLeft = 140;
+constexpr int kLabelDrop = 3;
+constexpr int kLabelHeight = 13;
+
+struct Row {
+  const char* field_name;
+  const char* label_name;
+  int label_width;
+};
+constexpr std::array<Row, rflevel::kUnitCount> kRows = {{
+    {"Edit1", "Label1", 35},
+    {"Edit2", "Label2", 37},
+    {"Edit3", "Label3", 30},
+    {"Edit4", "Label5", 33},
+    {"Edit5", "Label6", 22},
+    {"Edit6", "Label7", 28},
+}};
+
+constexpr char kHelpItem[] = "帮助";
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QString ApplicationTitle() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  const QVariant title = app != nullptr ? app->property(kTitleProperty) : QVariant();
+  return title.isValid() ? title.toString() : QCoreApplication::applicationName();
+}
+
+void SetApplicationTitle(const QString& title) {
+  // Not the application's display name: the platform would append that to every caption.
+  if (QCoreApplication* app = QCoreApplication::instance()) app->setProperty(kTitleProperty, title);
+}
+
+QString CreditText() { return QStringLiteral(RFLEVEL_CREDIT_TEXT); }
+
+QPoint PlacementFor(const QRect& screen, const QSize& outer) {
+  return {screen.x() + (screen.width() - outer.width()) / 2,
+          screen.y() + (screen.height() - outer.height()) / 3};
+}
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent), fields_(*this) {
+  BuildComponents();
+  FormCreate(this);
+  setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  setWindowOpacity(kOpacity / 255.0);
+}
+
+TForm1::~TForm1() {
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::BuildComponents() {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QString::fromUtf8(kMainCaption));
+  setBackgroundRole(QPalette::Button);
+  QFont font = QApplication::font();
+  font.setFamilies({QString::fromLatin1(kFontFamily), font.family()});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(kFontPixelSize);
+  setFont(font);
+#ifdef RFLEVEL_HAVE_ICON
+  RegisterIconResource();
+  QIcon icon;
+  for (const int size : {16, 24, 32, 48, 64}) {
+    icon.addFile(QStringLiteral(":/icons/rflevel-%1.png").arg(size), QSize(size, size));
+  }
+  setWindowIcon(icon);
+#endif
+  resize(kClientWidth, kClientHeight);
+
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setFrameShape(QFrame::NoFrame);
+  Panel1->setGeometry(0, 0, kClientWidth, kClientHeight);
+  Panel1->setBackgroundRole(QPalette::Button);
+  Panel1->setAutoFillBackground(true);
+  Panel1->setFocusPolicy(Qt::NoFocus);
+  Panel1->setContextMenuPolicy(Qt::CustomContextMenu);
+
+  const std::array<AdmittingEdit**, rflevel::kUnitCount> fields = {&Edit1, &Edit2, &Edit3,
+                                                                   &Edit4, &Edit5, &Edit6};
+  const std::array<QLabel**, rflevel::kUnitCount> labels = {&Label1, &Label2, &Label3,
+                                                            &Label5, &Label6, &Label7};
+  for (std::size_t i = 0; i < rflevel::kUnitCount; ++i) {
+    const Unit u = rflevel::kUnits[i];
+    const int top = kFieldTop + static_cast<int>(i) * kFieldPitch;
+    auto* field = new AdmittingEdit(Panel1);
+    field->setObjectName(QString::fromLatin1(kRows[i].field_name));
+    field->setGeometry(kFieldLeft, top, kFieldWidth, kFieldHeight);
+    field->setAccessibleName(FromUtf8(rflevel::UnitName(u)));
+    *fields[i] = field;
+    auto* label = new QLabel(FromUtf8(rflevel::LabelText(u)), Panel1);
+    label->setObjectName(QString::fromLatin1(kRows[i].label_name));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setGeometry(kLabelLeft, top + kLabelDrop, kRows[i].label_width, kLabelHeight);
+    *labels[i] = label;
+  }
+  WireField(Edit1, Unit::kDbMicrovolt, &TForm1::Edit1KeyPress);
+  WireField(Edit2, Unit::kDbMillivolt, &TForm1::Edit2KeyPress);
+  WireField(Edit3, Unit::kDbm, &TForm1::Edit3KeyPress);
+  WireField(Edit4, Unit::kDbw, &TForm1::Edit4KeyPress);
+  WireField(Edit5, Unit::kMicrovolt, &TForm1::Edit5KeyPress);
+  WireField(Edit6, Unit::kMilliwatt, &TForm1::Edit6KeyPress);
+  for (std::size_t i = 1; i < rflevel::kUnitCount; ++i) setTabOrder(*fields[i - 1], *fields[i]);
+  Edit1->setFocus(Qt::OtherFocusReason);
+
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  N1 = PopupMenu1->addAction(QString::fromUtf8(kHelpItem));
+  N1->setObjectName(QStringLiteral("N1"));
+  connect(Panel1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { PopupMenu1->popup(Panel1->mapToGlobal(pos)); });
+  connect(N1, &QAction::triggered, this, [this] { N1Click(N1); });
+}
+
+void TForm1::WireField(AdmittingEdit* field, Unit u, void (TForm1::*key_press)(QObject*, char&)) {
+  field->SetKeyPressHandler(
+      [this, key_press](QObject* sender, char& key) { (this->*key_press)(sender, key); });
+  field->SetEditHandler(
+      [this, u](QObject*, const std::string& present, const std::string& candidate) {
+        return EditChange(u, present, candidate);
+      });
+  field->SetFaultReport([this](const QString& text) { ShowErrorBox(text); });
+}
+
+void TForm1::FormCreate(QObject*) {
+  Place(frameGeometry().size());
+  setFixedSize(size());
+  SetApplicationTitle(CreditText());
+}
+
+void TForm1::Edit1KeyPress(QObject*, char& key) { KeyPress(Unit::kDbMicrovolt, key); }
+void TForm1::Edit2KeyPress(QObject*, char& key) { KeyPress(Unit::kDbMillivolt, key); }
+void TForm1::Edit3KeyPress(QObject*, char& key) { KeyPress(Unit::kDbm, key); }
+void TForm1::Edit4KeyPress(QObject*, char& key) { KeyPress(Unit::kDbw, key); }
+void TForm1::Edit5KeyPress(QObject*, char& key) { KeyPress(Unit::kMicrovolt, key); }
+void TForm1::Edit6KeyPress(QObject*, char& key) { KeyPress(Unit::kMilliwatt, key); }
+
+void TForm1::N1Click(QObject*) { ShowBox(QMessageBox::NoIcon, QString::fromUtf8(kHelpText)); }
+
+AdmittingEdit* TForm1::Field(Unit u) const {
+  const std::array<AdmittingEdit*, rflevel::kUnitCount> fields = {Edit1, Edit2, Edit3,
+                                                                  Edit4, Edit5, Edit6};
+  return fields[rflevel::Index(u)];
+}
+
+void TForm1::KeyPress(Unit u, char& key) {
+  const rflevel::UpdateOutcome outcome = rflevel::TypeKey(fields_, u, key, Field(u)->Selection());
+  if (outcome.fault) throw rflevel::ArithmeticFault(*outcome.fault);
+  if (!outcome.apply) key = rflevel::kRefusedKey;
+}
+
+bool TForm1::EditChange(Unit u, const std::string& present, const std::string& candidate) {
+  struct PresentTextScope {
+    Fields& fields;
+    ~PresentTextScope() { fields.ClearPresentText(); }
+  } scope{fields_};
+  fields_.SetPresentText(u, present);
+  const rflevel::UpdateOutcome outcome = rflevel::EditField(fields_, u, candidate);
+  if (outcome.fault) throw rflevel::ArithmeticFault(*outcome.fault);
+  return outcome.apply;
+}
+
+std::string TForm1::Fields::FieldText(Unit u) const {
+  if (present_ && present_->unit == u) return present_->text;
+  return form_.Field(u)->FieldBytes();
+}
+
+void TForm1::Fields::SetFieldText(Unit u, const std::string& text) {
+  form_.Field(u)->SetFieldBytes(text);
+}
+
+void TForm1::ShowErrorBox(const QString& text) { ShowBox(QMessageBox::Critical, text); }
+
+// Both boxes: modal, owned by the main window and centred on its screen. Meanwhile the main window
+// gives up staying on top, so that the box is above it; afterwards the focus is back in the field
+// that had it, with its caret and selection.
+void TForm1::ShowBox(QMessageBox::Icon icon, const QString& text) {
+  const QPointer<QWidget> focus = focusWidget();
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+  SetStaysOnTop(false);
+  {
+    ScreenCentredBox box(icon, ApplicationTitle(), text, this);
+    box.exec();
+  }
+  SetStaysOnTop(true);
+  activateWindow();
+  if (focus != nullptr) focus->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+// Changes the stay-on-top state of the shown window in place; setting the widget's flags would
+// hide and re-create it.
+void TForm1::SetStaysOnTop(bool on) {
+  Qt::WindowFlags flags = windowFlags();
+  flags.setFlag(Qt::WindowStaysOnTopHint, on);
+  if (QWindow* window = windowHandle()) {
+    overrideWindowFlags(flags);
+    window->setFlags(flags);
+  } else {
+    setWindowFlags(flags);
+  }
+}
+
+void TForm1::Place(const QSize& outer) {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(PlacementFor(screen->geometry(), outer));
+  }
+}
+
+// Before the window is first mapped the platform may not know its frame yet; once the frame is
+// known the window is placed again by its real outer size.
+void TForm1::PlaceOnceFrameKnown() {
+  if (placed_by_frame_ || !isVisible()) return;
+  const QSize outer = frameGeometry().size();
+  if (outer == size()) return;
+  placed_by_frame_ = true;
+  Place(outer);
+}
+
+bool TForm1::event(QEvent* e) {
+  const bool handled = QWidget::event(e);
+  switch (e->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::WindowActivate:
+      PlaceOnceFrameKnown();
+      break;
+    default:
+      break;
+  }
+  return handled;
+}
+
+// A change of the regional settings takes effect for the next key; the fields keep their texts.
+void TForm1::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::LocaleChange) rflevel::LoadDecimalSeparator();
+  QWidget::changeEvent(e);
+}

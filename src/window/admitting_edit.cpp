@@ -1,0 +1,254 @@
+#include "admitting_edit.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPalette>
+#include <array>
+#include <exception>
+#include <limits>
+#include <memory>
+
+#include "rflevel/decimal_separator.h"
+#include "rflevel/fault.h"
+
+namespace {
+
+// A byte that no reading accepts, whatever the separator is.
+char UnreadableByte() {
+  return rflevel::DecimalSeparator() == kUnreadableByte ? '?' : kUnreadableByte;
+}
+
+// The editing keys that the line edit carries out itself; their result is judged as an edit.
+constexpr std::array kEditingKeys = {
+    QKeySequence::Undo,
+    QKeySequence::Redo,
+    QKeySequence::Cut,
+    QKeySequence::Copy,
+    QKeySequence::Paste,
+    QKeySequence::SelectAll,
+    QKeySequence::Delete,
+    QKeySequence::DeleteStartOfWord,
+    QKeySequence::DeleteEndOfWord,
+    QKeySequence::DeleteEndOfLine,
+    QKeySequence::DeleteCompleteLine,
+};
+
+bool IsEditingKey(const QKeyEvent& key) {
+  for (const QKeySequence::StandardKey k : kEditingKeys) {
+    if (key.matches(k)) return true;
+  }
+  return false;
+}
+
+// A key press that types characters (the backspace among them), as opposed to an editing
+// command, a move of the caret or the focus, or a key that types nothing. Control alone makes a
+// command; with Alt it is how some keyboards type their third level, as the line edit takes it.
+bool IsTypedCharacter(const QKeyEvent& key) {
+  if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) return false;
+  if (IsEditingKey(key)) return false;
+  if ((key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier) {
+    return false;
+  }
+  return key.key() == Qt::Key_Backspace || !key.text().isEmpty();
+}
+
+}  // namespace
+
+std::string ToFieldBytes(const QString& text) {
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(text.size()));
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    bytes.push_back(u != 0 && u <= 0xff ? static_cast<char>(static_cast<unsigned char>(u))
+                                        : UnreadableByte());
+  }
+  return bytes;
+}
+
+QString FromFieldBytes(std::string_view bytes) {
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+AdmittingEdit::AdmittingEdit(QWidget* parent) : QLineEdit(parent) {
+  setMaxLength(std::numeric_limits<int>::max());
+  // An input method could commit text that no key press announced; the fields take keys only.
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+  setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+  ShowSelection(false);
+  settled_ = Capture();
+}
+
+void AdmittingEdit::SetFieldBytes(std::string_view bytes) {
+  setText(FromFieldBytes(bytes));
+  // Show a written number from its first digit, as it reads.
+  setCursorPosition(0);
+  Settle();
+}
+
+rflevel::TextSelection AdmittingEdit::Selection() const {
+  if (hasSelectedText()) {
+    return {static_cast<std::size_t>(selectionStart()),
+            static_cast<std::size_t>(selectionLength())};
+  }
+  return {static_cast<std::size_t>(cursorPosition()), 0};
+}
+
+bool AdmittingEdit::event(QEvent* e) {
+  try {
+    return Dispatch(e);
+  } catch (const rflevel::ArithmeticFault& fault) {
+    if (fault_report_) {
+      fault_report_(
+          QString::fromStdString(rflevel::ErrorBoxText(rflevel::FaultMessage(fault.fault()))));
+    }
+  } catch (const std::exception& failure) {
+    if (fault_report_) fault_report_(QString::fromStdString(rflevel::ErrorBoxText(failure.what())));
+  } catch (...) {
+    if (fault_report_) fault_report_(QStringLiteral("Unknown failure."));
+  }
+  e->accept();
+  return true;
+}
+
+bool AdmittingEdit::Dispatch(QEvent* e) {
+  if (e->type() == QEvent::KeyPress) {
+    auto& key = static_cast<QKeyEvent&>(*e);
+    if (IsTypedCharacter(key)) {
+      key.accept();
+      TypeCharacters(key);
+      return true;
+    }
+    if (key.matches(QKeySequence::Undo)) return ProcessJudged(EditKind::kUndo, e);
+    if (key.matches(QKeySequence::Redo)) return ProcessJudged(EditKind::kRedo, e);
+  }
+  return ProcessJudged(EditKind::kOther, e);
+}
+
+void AdmittingEdit::TypeCharacters(const QKeyEvent& key) {
+  const std::string codes = key.key() == Qt::Key_Backspace ? std::string(1, rflevel::kBackspace)
+                                                           : ToFieldBytes(key.text());
+  for (char code : codes) {
+    if (key_press_) key_press_(this, code);
+    if (code == rflevel::kRefusedKey) continue;
+    if (code == rflevel::kBackspace) {
+      backspace();
+    } else {
+      insert(FromFieldBytes(std::string_view(&code, 1)));
+    }
+    Settle();
+  }
+}
+
+// Lets the line edit process `e` and judges the change of text it made, if any.
+bool AdmittingEdit::ProcessJudged(EditKind kind, QEvent* e) {
+  EditState before = Capture();
+  const std::uint64_t serial = serial_;
+  menu_choice_.reset();
+  const bool handled = QLineEdit::event(e);
+  if (menu_choice_) kind = *std::exchange(menu_choice_, std::nullopt);
+  if (serial_ != serial) before = settled_;
+  if (text() != before.text) Judge(kind, before);
+  return handled;
+}
+
+void AdmittingEdit::Judge(EditKind kind, const EditState& before) {
+  bool stands = true;
+  if (edit_) {
+    try {
+      stands = edit_(this, ToFieldBytes(before.text), FieldBytes());
+    } catch (...) {
+      TakeBack(kind, before);
+      Settle();
+      throw;
+    }
+  }
+  if (!stands) TakeBack(kind, before);
+  Settle();
+}
+
+// Brings back the text, caret and selection of `before`, through the field's own history where
+// it can, so that what could be undone before can still be undone.
+void AdmittingEdit::TakeBack(EditKind kind, const EditState& before) {
+  if (kind == EditKind::kUndo) {
+    redo();
+  } else {
+    undo();
+  }
+  if (text() != before.text) setText(before.text);
+  const int length = before.selection_length;
+  if (length > 0 && before.cursor == before.selection_start) {
+    setSelection(before.selection_start + length, -length);
+  } else if (length > 0) {
+    setSelection(before.selection_start, length);
+  } else {
+    deselect();
+    setCursorPosition(before.cursor);
+  }
+}
+
+AdmittingEdit::EditState AdmittingEdit::Capture() const {
+  return {text(), cursorPosition(), selectionStart(), selectionLength()};
+}
+
+void AdmittingEdit::Settle() {
+  settled_ = Capture();
+  ++serial_;
+}
+
+void AdmittingEdit::focusInEvent(QFocusEvent* e) {
+  const bool returning = std::exchange(returning_, false);
+  QLineEdit::focusInEvent(e);
+  ShowSelection(true);
+  if (e->reason() == Qt::MouseFocusReason) {
+    mouse_entry_ = true;
+  } else if (!returning) {
+    selectAll();
+  }
+}
+
+void AdmittingEdit::focusOutEvent(QFocusEvent* e) {
+  returning_ = e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
+  mouse_entry_ = false;
+  QLineEdit::focusOutEvent(e);
+  ShowSelection(false);
+}
+
+void AdmittingEdit::mousePressEvent(QMouseEvent* e) {
+  const bool entering = std::exchange(mouse_entry_, false);
+  QLineEdit::mousePressEvent(e);
+  // Only a left click that gives the focus places the caret; any other button selects all.
+  if (entering && e->button() != Qt::LeftButton) selectAll();
+}
+
+// The field's standard editing menu, run to its end here so that the edit it makes is judged
+// with the rest of the event that opened it.
+void AdmittingEdit::contextMenuEvent(QContextMenuEvent* e) {
+  const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+  const QAction* chosen = menu->exec(e->globalPos());
+  if (chosen == nullptr) return;
+  if (chosen->objectName() == QLatin1String("edit-undo")) {
+    menu_choice_ = EditKind::kUndo;
+  } else if (chosen->objectName() == QLatin1String("edit-redo")) {
+    menu_choice_ = EditKind::kRedo;
+  }
+}
+
+// Hides the selection while the field lacks the focus by painting it in the field's own colours.
+void AdmittingEdit::ShowSelection(bool shown) {
+  if (shown) {
+    setPalette(QPalette());
+    return;
+  }
+  QPalette colours = palette();
+  for (const QPalette::ColorGroup group :
+       {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    colours.setColor(group, QPalette::Highlight, colours.color(group, QPalette::Base));
+    colours.setColor(group, QPalette::HighlightedText, colours.color(group, QPalette::Text));
+  }
+  setPalette(colours);
+}

@@ -1,0 +1,26 @@
+// A message box centred on the whole rectangle of one screen, rather than over its parent.
+#ifndef RFLEVEL_WINDOW_SCREEN_CENTRED_BOX_H_
+#define RFLEVEL_WINDOW_SCREEN_CENTRED_BOX_H_
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+
+class QShowEvent;
+
+class ScreenCentredBox : public QMessageBox {
+  Q_OBJECT
+
+ public:
+  // A box with the one button OK, which Enter, Escape and the close button all answer, owned by
+  // `owner` and centred on the screen that shows it.
+  ScreenCentredBox(Icon icon, const QString& caption, const QString& text, QWidget* owner);
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  QPointer<QScreen> screen_;
+};
+
+#endif  // RFLEVEL_WINDOW_SCREEN_CENTRED_BOX_H_
