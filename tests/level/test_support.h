@@ -1,0 +1,116 @@
+// Helpers shared by the core's tests: extended values from their bits, the separator pinned
+// for one test, and six strings standing in for the window's fields.
+#ifndef RFLEVEL_TESTS_LEVEL_TEST_SUPPORT_H_
+#define RFLEVEL_TESTS_LEVEL_TEST_SUPPORT_H_
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rflevel/admission.h"
+#include "rflevel/decimal_separator.h"
+#include "rflevel/floating_point.h"
+#include "rflevel/panel.h"
+#include "rflevel/unit.h"
+
+namespace rflevel::test {
+
+// An x87 extended value from its sign-and-exponent field (bit 15 the sign, bits 0-14 the
+// biased exponent) and its 64-bit significand (bit 63 the explicit integer bit).
+inline long double ExtendedFromBits(std::uint16_t sign_exponent, std::uint64_t significand) {
+  static_assert(kExtendedIsX87, "these tests expect the x87 extended format");
+  long double value = 0.0L;
+  unsigned char bytes[sizeof(long double)] = {};
+  std::memcpy(bytes, &significand, sizeof significand);
+  std::memcpy(bytes + sizeof significand, &sign_exponent, sizeof sign_exponent);
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+inline std::uint64_t SignificandOf(long double value) {
+  std::uint64_t significand = 0;
+  std::memcpy(&significand, &value, sizeof significand);
+  return significand;
+}
+
+inline std::uint16_t SignExponentOf(long double value) {
+  std::uint16_t sign_exponent = 0;
+  std::memcpy(&sign_exponent, reinterpret_cast<const unsigned char*>(&value) + 8,
+              sizeof sign_exponent);
+  return sign_exponent;
+}
+
+// Exact equality that also tells +0 from -0, printed as hex floats on failure.
+inline ::testing::AssertionResult SameValue(long double expected, long double actual) {
+  if (expected == actual && std::signbit(expected) == std::signbit(actual)) {
+    return ::testing::AssertionSuccess();
+  }
+  char e[64];
+  char a[64];
+  std::snprintf(e, sizeof e, "%La", expected);
+  std::snprintf(a, sizeof a, "%La", actual);
+  return ::testing::AssertionFailure() << "expected " << e << ", got " << a;
+}
+
+// Sets the decimal separator for the lifetime of the guard and puts "." back afterwards.
+class SeparatorGuard {
+ public:
+  explicit SeparatorGuard(char separator) { SetDecimalSeparator(separator); }
+  ~SeparatorGuard() { SetDecimalSeparator(kDefaultDecimalSeparator); }
+  SeparatorGuard(const SeparatorGuard&) = delete;
+  SeparatorGuard& operator=(const SeparatorGuard&) = delete;
+};
+
+// The six fields as strings; every write is logged, so a test can tell a field rewritten with
+// its old text from one left alone.
+class SixFields : public FieldAccess {
+ public:
+  SixFields() = default;
+  explicit SixFields(std::array<std::string, kUnitCount> texts) : texts_(std::move(texts)) {}
+
+  std::string FieldText(Unit u) const override { return texts_[Index(u)]; }
+  void SetFieldText(Unit u, const std::string& text) override {
+    texts_[Index(u)] = text;
+    writes_.push_back(u);
+  }
+
+  std::string& operator[](Unit u) { return texts_[Index(u)]; }
+  const std::array<std::string, kUnitCount>& texts() const { return texts_; }
+  const std::vector<Unit>& writes() const { return writes_; }
+  void ForgetWrites() { writes_.clear(); }
+
+ private:
+  std::array<std::string, kUnitCount> texts_;
+  std::vector<Unit> writes_;
+};
+
+// Types `keys` one by one at the end of field `u`, as the window does: each key is handed to
+// the core first and applied to the field only when the outcome says so. Returns the outcome of
+// the last key.
+inline UpdateOutcome TypeAtEnd(SixFields& fields, Unit u, std::string_view keys) {
+  UpdateOutcome outcome;
+  for (char key : keys) {
+    const std::string before = fields.FieldText(u);
+    outcome = TypeKey(fields, u, key, CaretAtEnd(before));
+    if (outcome.apply) {
+      std::string after = before;
+      if (key == kBackspace) {
+        if (!after.empty()) after.pop_back();
+      } else {
+        after.push_back(key);
+      }
+      fields[u] = after;
+    }
+  }
+  return outcome;
+}
+
+}  // namespace rflevel::test
+
+#endif  // RFLEVEL_TESTS_LEVEL_TEST_SUPPORT_H_
