@@ -23,11 +23,18 @@ struct ExtendedFields {
 
 inline ExtendedFields FieldsOf(long double value) {
   static_assert(sizeof(long double) >= 10);
-  unsigned char bytes[sizeof(long double)];
-  std::memcpy(bytes, &value, sizeof value);
+  // Exactly the ten bytes of the format, read as 8 + 2: a wider read would reach past what
+  // the processor stored and could not be served from its store buffer.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
   ExtendedFields f;
   std::memcpy(&f.significand, bytes, sizeof f.significand);
-  const unsigned top = static_cast<unsigned>(bytes[9]) << 8 | bytes[8];
+  std::uint16_t top;
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  // The compiler would widen this to an 8-byte read otherwise.
+  asm("movzwl %1, %k0" : "=r"(top) : "m"(*reinterpret_cast<const std::uint16_t*>(bytes + 8)));
+#else
+  std::memcpy(&top, bytes + 8, sizeof top);
+#endif
   f.biased_exponent = top & kExtendedMaxBiased;
   f.negative = (top >> 15) != 0;
   return f;

@@ -8,7 +8,7 @@
 #include "reading_environment.h"
 #include "rflevel/decimal_separator.h"
 #include "rflevel/floating_point.h"
-#include "rflevel/power_of_ten.h"
+#include "scaling_tables.h"
 
 namespace rflevel {
 
@@ -131,7 +131,7 @@ std::optional<long double> Scale(const Parsed& p) {
   // its exponent: the overflow happened before any scaling.
   if (!std::isfinite(v)) return std::nullopt;
   const std::int64_t scale = p.scale < kNoScaleBelow ? kNoScaleBelow : p.scale;
-  v = ScaleByPowerOfTen(v, static_cast<std::int32_t>(scale));
+  v = ScaledByPowerOfTen(v, static_cast<std::int32_t>(scale));
   if (!std::isfinite(v)) return std::nullopt;
   return p.negative ? -v : v;
 }
