@@ -57,6 +57,12 @@ bool IsTypedCharacter(const QKeyEvent& key) {
   return key.key() == Qt::Key_Backspace || !key.text().isEmpty();
 }
 
+// Whether `action` is the item of the line edit's standard menu with this object name (newer
+// toolkits name them) or this caption (which the menu's caption starts with, before its keys).
+bool IsMenuItem(const QAction& action, const char* name, const QString& caption) {
+  return action.objectName() == QLatin1String(name) || action.text().startsWith(caption);
+}
+
 }  // namespace
 
 std::string ToFieldBytes(const QString& text) {
@@ -231,9 +237,9 @@ void AdmittingEdit::contextMenuEvent(QContextMenuEvent* e) {
   const std::unique_ptr<QMenu> menu(createStandardContextMenu());
   const QAction* chosen = menu->exec(e->globalPos());
   if (chosen == nullptr) return;
-  if (chosen->objectName() == QLatin1String("edit-undo")) {
+  if (IsMenuItem(*chosen, "edit-undo", QLineEdit::tr("&Undo"))) {
     menu_choice_ = EditKind::kUndo;
-  } else if (chosen->objectName() == QLatin1String("edit-redo")) {
+  } else if (IsMenuItem(*chosen, "edit-redo", QLineEdit::tr("&Redo"))) {
     menu_choice_ = EditKind::kRedo;
   }
 }
