@@ -334,23 +334,47 @@ class ReadingEnvironmentTest : public ::testing::Test {
   std::fenv_t saved_;
 };
 
+const std::string& EnvironmentTexts(std::size_t i) {
+  static const std::string texts[] = {
+      "0.1", "123456789012345678901",  "1e4933", "1e-4999", "1e-4950", "abc",
+      "",    "1." + Repeat('0', 4933), "-",      "1e4932",  "1e309",   "-0"};
+  return texts[i];
+}
+constexpr std::size_t kEnvironmentTextCount = 12;
+
 TEST_F(ReadingEnvironmentTest, GivesBackTheCallersControlSettingsWithClearFlags) {
-  const std::string texts[] = {"0.1",  "123456789012345678901",  "1e4933", "1e-4999", "1e-4950",
-                               "abc",  "1." + Repeat('0', 4933), "-",      "",        "1e4932",
-                               "1e309"};
   const int roundings[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
   for (int rounding : roundings) {
-    for (const std::string& text : texts) {
+    for (std::size_t i = 0; i < kEnvironmentTextCount; ++i) {
+      const std::string& text = EnvironmentTexts(i);
       SCOPED_TRACE(testing::Message()
                    << "rounding " << rounding << " text '" << text.substr(0, 24) << "'");
       std::fesetround(rounding);
-      std::feraiseexcept(FE_INEXACT | FE_OVERFLOW | FE_DIVBYZERO);
+      std::feclearexcept(FE_ALL_EXCEPT);
       const ControlSettings before = CurrentControlSettings();
       const std::optional<long double> read = TryReadNumber(text, '.');
       const unsigned flags = RaisedFlags();
       const ControlSettings after = CurrentControlSettings();
       static_cast<void>(read);
       EXPECT_TRUE(before == after);
+      EXPECT_EQ(flags, 0u);
+    }
+  }
+}
+
+// A reading starts by clearing the flags, so none that the caller left set survives it.
+TEST_F(ReadingEnvironmentTest, ClearsFlagsRaisedBeforeTheCall) {
+  const int flags_before[] = {FE_INEXACT, FE_UNDERFLOW, FE_OVERFLOW, FE_DIVBYZERO, FE_INVALID};
+  for (int raised : flags_before) {
+    for (std::size_t i = 0; i < kEnvironmentTextCount; ++i) {
+      const std::string& text = EnvironmentTexts(i);
+      SCOPED_TRACE(testing::Message()
+                   << "flag " << raised << " text '" << text.substr(0, 24) << "'");
+      std::feclearexcept(FE_ALL_EXCEPT);
+      std::feraiseexcept(raised);
+      const std::optional<long double> read = TryReadNumber(text, '.');
+      const unsigned flags = RaisedFlags();
+      static_cast<void>(read);
       EXPECT_EQ(flags, 0u);
     }
   }

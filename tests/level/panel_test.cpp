@@ -130,7 +130,20 @@ INSTANTIATE_TEST_SUITE_P(
                    kMw,
                    "2",
                    {"110.01029995664", "50.0102999566398", "3.01029995663981", "-26.9897000433602",
-                    "316602.979653468", "2"}}),
+                    "316602.979653468", "2"}},
+        // A lone separator reads as zero, and with a minus sign as negative zero.
+        TypingCase{"SeparatorDbMicrovolt",
+                   kDbuv,
+                   ".",
+                   {".", "-60", "-107", "-137", "1", "1.99526231496888E-11"}},
+        TypingCase{"MinusSeparatorDbMicrovolt",
+                   kDbuv,
+                   "-.",
+                   {"-.", "-60", "-107", "-137", "1", "1.99526231496888E-11"}},
+        TypingCase{"SeparatorDbMillivolt",
+                   kDbmv,
+                   ".",
+                   {"60", ".", "-47", "-77", "1000", "1.99526231496888E-5"}}),
     [](const ::testing::TestParamInfo<TypingCase>& param_info) { return param_info.param.name; });
 
 TEST_F(PanelTest, WritesTheOtherFieldsInFieldOrderAndNeverTheTypedOne) {

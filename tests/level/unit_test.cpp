@@ -378,6 +378,91 @@ TEST(PowerOfTen, WholeExponentsAreBuiltBySquaring) {
   }
 }
 
+// Whole exponents spread over the range: the product of the rounded squares of 10 for the set
+// bits of |t|, lowest bit first, each product rounded to extended, and the rounded reciprocal
+// for negative t, worked out in exact rational arithmetic.
+TEST(PowerOfTen, WholeExponentsOverTheRangeAreTheProductOfTheRoundedSquares) {
+  const struct {
+    long double t;
+    long double power;
+  } rows[] = {
+      {-4586.0L, 0x6393FF8D86535DCFp-15297L},
+      {-4329.0L, 0x52E60FEC1D8122CDp-14443L},
+      {-3886.0L, 0x3F71CAF483F13099p-12971L},
+      {-3638.0L, 0x716CB7EF2790F3BBp-12148L},
+      {-3411.0L, 0xEF65EEBE90D19BEFp-11395L},
+      {-3332.0L, 0x50C2D47082895DABp-11131L},
+      {-3119.0L, 0x3BF96A76F50D22Bp-10419L},
+      {-3102.0L, 0xA6764A1EF7724E3Bp-10368L},
+      {-2804.0L, 0x27C536B5A4AAE7CDp-9376L},
+      {-2645.0L, 0xB50B05A400843D29p-8850L},
+      {-2644.0L, 0x389371C34029531Dp-8845L},
+      {-2543.0L, 0xA1A9FC5C922963C1p-8511L},
+      {-2473.0L, 0xEA3C834DB45C3329p-8279L},
+      {-1657.0L, 0xBD61807B9D61F6B9p-5568L},
+      {-1615.0L, 0x87DFC58F77027A37p-5428L},
+      {-1400.0L, 0x4ED4666D3AD9A0DFp-4713L},
+      {-1385.0L, 0x4603CBBE5D42472Fp-4663L},
+      {-1191.0L, 0x5FE976F03D2B72B5p-4019L},
+      {-1131.0L, 0xEEBEA25702FB5A65p-3821L},
+      {-777.0L, 0x745029E988A1BAEBp-2644L},
+      {-576.0L, 0xBDF139F0EE5092CBp-1977L},
+      {-347.0L, 0x13933CB080A23033p-1213L},
+      {-174.0L, 0xFD442E4688BD304Bp-642L},
+      {-48.0L, 0xBB127C53B17EC159p-223L},
+      {-44.0L, 0xE45C10C42A2B3B05p-210L},
+      {-35.0L, 0x1A95A5B7F87A0EF1p-177L},
+      {-34.0L, 0x84EC3C97DA624AB5p-176L},
+      {-33.0L, 0xA6274BBDD0FADD61p-173L},
+      {-27.0L, 0x13CE9A36F23C0FC9p-150L},
+      {-9.0L, 0x89705F4136B4A597p-93L},
+      {-5.0L, 0xA7C5AC471B478423p-80L},
+      {-4.0L, 0x346DC5D63886594Bp-75L},
+      {-3.0L, 0x83126E978D4FDF3Bp-73L},
+      {0.0L, 0x1p0L},
+      {6.0L, 0x3D09p6L},
+      {7.0L, 0x1312Dp7L},
+      {19.0L, 0x1158E460913Dp19L},
+      {21.0L, 0x1B1AE4D6E2EF5p21L},
+      {26.0L, 0x14ADF4B7320334B9p26L},
+      {28.0L, 0x204FCE5E3E250261p32L},
+      {32.0L, 0x4EE2D6D415B85ACFp44L},
+      {33.0L, 0x629B8C891B267183p47L},
+      {36.0L, 0xC097CE7BC90715B3p56L},
+      {38.0L, 0x259DA6542D43623Dp65L},
+      {185.0L, 0x2F11996D659C1845p553L},
+      {555.0L, 0xCBABA0B4843D984Fp1780L},
+      {669.0L, 0xA568BFE924BEC1EBp2159L},
+      {856.0L, 0xBE140485BA9D9D0Bp2780L},
+      {947.0L, 0x74A392644BD1BAF3p3083L},
+      {980.0L, 0x1676BE8DF9DB939p3199L},
+      {1435.0L, 0x3E8B72AFC5E27AE1p4705L},
+      {1617.0L, 0x5E34710DF9D0F49Dp5309L},
+      {1663.0L, 0xA502EA6F1D932F9Bp5461L},
+      {1844.0L, 0x636A82AD96D5BD5Bp6063L},
+      {1898.0L, 0x81BE7746DEBEC119p6242L},
+      {1908.0L, 0x970ABA36E06D651p6279L},
+      {2044.0L, 0x81E10F748C479219p6727L},
+      {2251.0L, 0xCA453AAAB2FCC5CBp7414L},
+      {2435.0L, 0xEE03F099E68601ABp8025L},
+      {2897.0L, 0xC57F5EEBAA1D847Dp9560L},
+      {2912.0L, 0x2BDA6F7DA3F1A9CBp9612L},
+      {3097.0L, 0x8101E41C27CBBF39p10225L},
+      {3264.0L, 0xDAC64EE70F466AC7p10779L},
+      {3342.0L, 0xEC2BFD5F41062A33p11038L},
+      {4220.0L, 0xB9AA515553D63179p13955L},
+      {4424.0L, 0x940B83F23A55841p14637L},
+      {4492.0L, 0x89484767616CB7EFp14859L},
+      {4854.0L, 0xC752FA608D52CF11p16061L},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(static_cast<double>(row.t));
+    const Checked<long double> p = PowerOfTen(row.t);
+    ASSERT_TRUE(p.ok());
+    EXPECT_TRUE(SameValue(row.power, p.value));
+  }
+}
+
 TEST(PowerOfTen, OverflowsAboveTheRangeAndForWholeExponentsFromMinus4933Down) {
   const long double faulting[] = {
       4933.0L,       4932.08L, 5000.5L,  1e10L,          2147483647.0L,
