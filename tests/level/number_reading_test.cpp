@@ -168,6 +168,8 @@ TEST(NumberReading, AnIntegerOfAllDigitsBeyondTheRangeIsUnreadableWhereverTheSep
   EXPECT_EQ(TryReadNumber("1." + Repeat('0', 4933), '.'), std::nullopt);
   EXPECT_EQ(TryReadNumber("1" + Repeat('0', 4933) + "e-4999", '.'), std::nullopt);
   EXPECT_EQ(TryReadNumber(Repeat('0', 3) + "1." + Repeat('0', 4933), '.'), std::nullopt);
+  EXPECT_EQ(TryReadNumber("1," + Repeat('0', 4932), ','), std::optional<long double>(1.0L));
+  EXPECT_EQ(TryReadNumber("1," + Repeat('0', 4933), ','), std::nullopt);
 }
 
 TEST(NumberReading, LongFractionsOfZerosReadAsZero) {
@@ -395,10 +397,12 @@ TEST_F(ReadingEnvironmentTest, ReadsToNearestWhateverTheCallersRounding) {
     std::fesetround(rounding);
     const std::optional<long double> tenth = TryReadNumber("0.1", '.');
     const std::optional<long double> digits = TryReadNumber("123456789012345678901", '.');
+    const std::optional<long double> ten_to_399 = TryReadNumber("1" + Repeat('0', 399), '.');
     std::fesetround(FE_TONEAREST);
-    ASSERT_TRUE(tenth && digits);
+    ASSERT_TRUE(tenth && digits && ten_to_399);
     EXPECT_TRUE(SameValue(0xCCCCCCCCCCCCCCCDp-67L, *tenth));
     EXPECT_TRUE(SameValue(0x6B14E9F812F366C3p4L, *digits));
+    EXPECT_TRUE(SameValue(0x57627FE9EB0CCA5Bp1263L, *ten_to_399));
   }
 }
 
@@ -407,11 +411,15 @@ TEST_F(ReadingEnvironmentTest, ReadsWithA64BitSignificandWhateverTheCallersPreci
   SetX87DoublePrecision();
   const ControlSettings before = CurrentControlSettings();
   const std::optional<long double> tenth = TryReadNumber("0.1", '.');
+  const std::optional<long double> digits = TryReadNumber("123456789012345678901", '.');
+  const std::optional<long double> ten_to_399 = TryReadNumber("1" + Repeat('0', 399), '.');
   const ControlSettings after = CurrentControlSettings();
   std::feclearexcept(FE_ALL_EXCEPT);
   EXPECT_TRUE(before == after);
-  ASSERT_TRUE(tenth.has_value());
+  ASSERT_TRUE(tenth && digits && ten_to_399);
   EXPECT_TRUE(SameValue(0xCCCCCCCCCCCCCCCDp-67L, *tenth));
+  EXPECT_TRUE(SameValue(0x6B14E9F812F366C3p4L, *digits));
+  EXPECT_TRUE(SameValue(0x57627FE9EB0CCA5Bp1263L, *ten_to_399));
 }
 #endif
 
