@@ -40,9 +40,28 @@ class Cursor {
   const char* end_;
 };
 
-// Accumulates the mantissa's digits as one integer, v = v * 10 + d with each step rounded in
-// extended precision. While the integer fits a uint64 the steps are exact, so the integer
-// arithmetic gives the same value as the rounded extended steps, only faster.
+// The mantissa's digits as one integer while it fits a uint64, where every step of
+// v = v * 10 + d is exact.
+class ExactDigits {
+ public:
+  void Add(char c) {
+    if (whole_ > kExactLimit) {
+      exact_ = false;
+      return;
+    }
+    whole_ = whole_ * 10 + static_cast<std::uint64_t>(DigitValue(c));
+  }
+  bool Exact() const { return exact_; }
+  std::uint64_t Whole() const { return whole_; }
+
+ private:
+  bool exact_ = true;
+  std::uint64_t whole_ = 0;
+};
+
+// The mantissa's digits as one integer, v = v * 10 + d with each step rounded in extended
+// precision. While the integer fits a uint64 the steps are exact, so integer arithmetic gives
+// the same value, only faster.
 class DigitAccumulator {
  public:
   void Add(char c) {
@@ -59,8 +78,6 @@ class DigitAccumulator {
     value_ += static_cast<long double>(d);
   }
   long double Value() const { return exact_ ? static_cast<long double>(whole_) : value_; }
-  bool Exact() const { return exact_; }
-  std::uint64_t Whole() const { return whole_; }
 
  private:
   bool exact_ = true;
@@ -86,8 +103,11 @@ std::int32_t ReadExponent(Cursor& in) {
 // The mantissa and exponent of a readable text, before any arithmetic.
 struct Parsed {
   bool negative = false;
-  DigitAccumulator digits;
-  std::int64_t scale = 0;  // exponent - fraction digits
+  ExactDigits digits;
+  const char* mantissa_begin = nullptr;  // the digits and the separator
+  const char* mantissa_end = nullptr;
+  const char* separator = nullptr;  // where it stands in the mantissa, if it does
+  std::int64_t scale = 0;           // exponent - fraction digits
 };
 
 std::optional<Parsed> Parse(std::string_view text, char separator) {
@@ -105,6 +125,7 @@ std::optional<Parsed> Parse(std::string_view text, char separator) {
   }
   std::int64_t fraction_digits = 0;
   if (!in.AtEnd() && in.Peek() == separator) {
+    p.separator = in.Position();
     in.Next();
     while (IsDigit(in.Peek())) {
       p.digits.Add(in.Peek());
@@ -113,6 +134,8 @@ std::optional<Parsed> Parse(std::string_view text, char separator) {
     }
   }
   if (in.Position() == mantissa_start) return std::nullopt;
+  p.mantissa_begin = mantissa_start;
+  p.mantissa_end = in.Position();
 
   const std::int32_t exponent = ReadExponent(in);
   in.SkipBlanks();
@@ -126,7 +149,11 @@ std::optional<Parsed> Parse(std::string_view text, char separator) {
 // the overflow and invalid-operation flags would.
 std::optional<long double> Scale(const Parsed& p) {
   ReadingArithmetic arithmetic;
-  long double v = p.digits.Value();
+  DigitAccumulator digits;
+  for (const char* c = p.mantissa_begin; c != p.mantissa_end; ++c) {
+    if (c != p.separator) digits.Add(*c);
+  }
+  long double v = digits.Value();
   // An integer of all digits beyond the extended range makes the text unreadable whatever
   // its exponent: the overflow happened before any scaling.
   if (!std::isfinite(v)) return std::nullopt;
@@ -139,16 +166,18 @@ std::optional<long double> Scale(const Parsed& p) {
 }  // namespace
 
 std::optional<long double> TryReadNumber(std::string_view text, char separator) {
+  // Parsing does no floating-point arithmetic; only the general case of Scale does, under
+  // its own settings.
   const std::optional<Parsed> p = Parse(text, separator);
   if (p && kExtendedIsX87 && p->digits.Exact() && p->scale >= -kMaxExactScale &&
       p->scale <= kMaxExactScale) {
     // The short texts of typing: one exactly rounded step, done in integers.
-    ClearExtendedFlags();
+    ClearFloatingPointFlags();
     const long double v = ExactlyScaled(p->digits.Whole(), static_cast<int>(p->scale));
     return p->negative ? -v : v;
   }
   if (!p) {
-    ClearExtendedFlags();
+    ClearFloatingPointFlags();
     return std::nullopt;
   }
   return Scale(*p);

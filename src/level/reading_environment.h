@@ -6,7 +6,6 @@
 // surface later. Readings happen at every typed key, refused ones included, and the x87
 // control and status instructions are slow on some processors, so the control word is
 // reloaded only when it differs from the one wanted and the flags are cleared only when set.
-// The reading's arithmetic is all x87: it leaves the SSE status as it finds it.
 #ifndef RFLEVEL_READING_ENVIRONMENT_H_
 #define RFLEVEL_READING_ENVIRONMENT_H_
 
@@ -17,11 +16,19 @@ namespace rflevel {
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 
-// Clears the x87 exception flags.
-inline void ClearExtendedFlags() {
+// Clears the exception flags of the x87 unit and of SSE.
+inline void ClearFloatingPointFlags() {
   std::uint16_t status;
   asm volatile("fnstsw %0" : "=m"(status));
   if (status & 0x3Fu) asm volatile("fnclex");
+#if defined(__SSE__)
+  std::uint32_t mxcsr;
+  asm volatile("stmxcsr %0" : "=m"(mxcsr));
+  if (mxcsr & 0x3Fu) {
+    mxcsr &= ~0x3Fu;
+    asm volatile("ldmxcsr %0" : : "m"(mxcsr));
+  }
+#endif
 }
 
 // Scoped settings for a reading's arithmetic: all six conditions masked, 64-bit precision,
@@ -35,7 +42,7 @@ class ReadingArithmetic {
     if (wanted_ != saved_) asm volatile("fldcw %0" : : "m"(wanted_));
   }
   ~ReadingArithmetic() {
-    ClearExtendedFlags();
+    ClearFloatingPointFlags();
     if (wanted_ != saved_) asm volatile("fldcw %0" : : "m"(saved_));
   }
   ReadingArithmetic(const ReadingArithmetic&) = delete;
@@ -48,7 +55,7 @@ class ReadingArithmetic {
 
 #else
 
-inline void ClearExtendedFlags() { std::feclearexcept(FE_ALL_EXCEPT); }
+inline void ClearFloatingPointFlags() { std::feclearexcept(FE_ALL_EXCEPT); }
 
 class ReadingArithmetic {
  public:
