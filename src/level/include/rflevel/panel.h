@@ -32,7 +32,8 @@ class FieldAccess {
 
 struct UpdateOutcome {
   bool apply = false;          // the edited field must now take the edit
-  bool propagated = false;     // the other five fields were (perhaps partly) rewritten
+  bool propagated = false;     // a level was handed on to the other five fields (a fault may
+                               // have stopped their rewriting, even before the first write)
   std::optional<Fault> fault;  // the fault that stopped the update; then apply is false
 };
 
