@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -158,11 +159,27 @@ bool AdmittingEdit::ProcessJudged(EditKind kind, QEvent* e) {
   const bool handled = QLineEdit::event(e);
   if (menu_choice_) kind = *std::exchange(menu_choice_, std::nullopt);
   if (serial_ != serial) before = settled_;
-  if (text() != before.text) Judge(kind, before);
+  if (text() == before.text) return handled;
+  bool stands = false;
+  try {
+    stands = Judge(kind, before);
+  } catch (...) {
+    RefuseDrop(e);
+    throw;
+  }
+  if (!stands) RefuseDrop(e);
   return handled;
 }
 
-void AdmittingEdit::Judge(EditKind kind, const EditState& before) {
+// A refused drop tells the drag's source so, so that a moved text stays where it came from.
+void AdmittingEdit::RefuseDrop(QEvent* e) {
+  if (e->type() != QEvent::Drop) return;
+  auto& drop = static_cast<QDropEvent&>(*e);
+  drop.setDropAction(Qt::IgnoreAction);
+  drop.ignore();
+}
+
+bool AdmittingEdit::Judge(EditKind kind, const EditState& before) {
   bool stands = true;
   if (edit_) {
     try {
@@ -175,6 +192,7 @@ void AdmittingEdit::Judge(EditKind kind, const EditState& before) {
   }
   if (!stands) TakeBack(kind, before);
   Settle();
+  return stands;
 }
 
 // Brings back the text, caret and selection of `before`, through the field's own history where

@@ -86,7 +86,9 @@ class AdmittingEdit : public QLineEdit {
   bool Dispatch(QEvent* e);
   void TypeCharacters(const QKeyEvent& key);
   bool ProcessJudged(EditKind kind, QEvent* e);
-  void Judge(EditKind kind, const EditState& before);
+  // Whether the edit from `before` to the present text stands; a refused one is taken back.
+  bool Judge(EditKind kind, const EditState& before);
+  static void RefuseDrop(QEvent* e);
   void TakeBack(EditKind kind, const EditState& before);
   EditState Capture() const;
   void Settle();

@@ -8,6 +8,9 @@ ScreenCentredBox::ScreenCentredBox(Icon icon, const QString& caption, const QStr
                                    QWidget* owner)
     : QMessageBox(icon, caption, text, QMessageBox::Ok, owner),
       screen_(owner != nullptr ? owner->window()->screen() : QGuiApplication::primaryScreen()) {
+  // A dialog frame of fixed size whose title bar offers only the close button.
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                 Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setTextFormat(Qt::PlainText);
   setDefaultButton(QMessageBox::Ok);
   setEscapeButton(QMessageBox::Ok);

@@ -37,8 +37,9 @@ void SendKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers, const QS
   QApplication::sendEvent(widget, &release);
 }
 
-// Drags `text` from outside the program over `widget` and drops it there.
-void Drop(QWidget* widget, const QString& text) {
+// Drags `text` from outside the program over `widget` and drops it there; returns the action
+// that the drop reports back to the drag's source.
+Qt::DropAction Drop(QWidget* widget, const QString& text) {
   QMimeData data;
   data.setText(text);
   const QPoint at(5, 5);
@@ -46,8 +47,9 @@ void Drop(QWidget* widget, const QString& text) {
   QApplication::sendEvent(widget, &enter);
   QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(widget, &move);
-  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(widget, &drop);
+  return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
 
 void Paste(QWidget* widget, const QString& text) {
@@ -359,10 +361,10 @@ class FieldsTest : public QObject {
   }
 
   void aDroppedTextIsJudgedLikeAPaste() {
-    Drop(form_->Edit1, "abc");
+    QCOMPARE(Drop(form_->Edit1, "abc"), Qt::IgnoreAction);
     QCOMPARE(form_->Edit1->text(), QString());
 
-    Drop(form_->Edit1, "25");
+    QCOMPARE(Drop(form_->Edit1, "25"), Qt::MoveAction);
     QCOMPARE(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, 25, "25"));
   }
 
