@@ -4,6 +4,7 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CMAKE_ARGS ?=
+FUZZ_SECONDS ?= 180
 
 .PHONY: all deps configure build run test bench fuzz install package clean
 
@@ -21,13 +22,21 @@ build: configure
 run: build
 	@bash scripts/run.sh $(BUILD)
 
+# Every test of the ordinary build, then all of them again built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the core's and the tool's tests under valgrind's memcheck.
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@JOBS=$(JOBS) bash scripts/sanitize.sh $(BUILD)-asan
+	@bash scripts/memcheck.sh $(BUILD)
 
 bench: deps
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DRFLEVEL_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@bash scripts/bench.sh $(BUILD)-bench
+
+# Each fuzz target for FUZZ_SECONDS seconds with libFuzzer; fails when one finds a fault.
+fuzz: deps
+	@JOBS=$(JOBS) bash scripts/fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)

@@ -34,7 +34,12 @@ std::string ModelDigits(long double x, int& exponent) {
     y /= 10.0L;
     ++E;
   }
-  const auto n = static_cast<std::uint64_t>(std::rint(y));
+  y = std::rint(y);
+  exponent = E;
+  // Only an arithmetic narrower than the 80-bit form (an emulator's, say) misses the 18-digit
+  // range here; say so rather than read digits that are not there.
+  if (!(y >= 1e17L && y < 1e18L)) return "no 18-digit form";
+  const auto n = static_cast<std::uint64_t>(y);
   std::string digits = std::to_string(n);  // 18 digits
   std::string kept = digits.substr(0, 15);
   if (digits[15] >= '5') {
