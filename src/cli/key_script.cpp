@@ -47,7 +47,9 @@ class Replay {
       const std::optional<Unit> u = ParseField(field.verb);
       if (!u) return "expected a field number from 1 to 6";
       if (c.verb == "type") {
-        for (char key : field.rest) Type(*u, key);
+        for (char key : field.rest) {
+          if (!Type(*u, key)) return TooLong(*u);
+        }
       } else {
         Set(*u, field.rest);
       }
@@ -84,12 +86,20 @@ class Replay {
   }
 
  private:
-  void Type(Unit u, char key) {
+  // False, and nothing typed, when the key would take the field beyond kMaxTextLength.
+  bool Type(Unit u, char key) {
     const std::string& text = fields_.Text(u);
     const TextSelection caret = CaretAtEnd(text);
     std::optional<std::string> candidate = CandidateText(text, key, caret);
+    if (candidate && candidate->size() > kMaxTextLength) return false;
     const UpdateOutcome outcome = TypeKey(fields_, u, key, caret);
     Settle(u, outcome, std::move(candidate));
+    return true;
+  }
+
+  static std::string TooLong(Unit u) {
+    return "field " + std::to_string(FieldNumber(u)) + " would hold more than " +
+           std::to_string(kMaxTextLength) + " bytes";
   }
 
   void Set(Unit u, std::string_view text) {
@@ -116,6 +126,10 @@ ScriptResult RunKeyScript(std::istream& in, std::ostream& out) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line.front() == '#') continue;
+    if (line.size() > kMaxTextLength) {
+      return {ScriptStatus::kMalformed, "line " + std::to_string(number) + ": longer than " +
+                                            std::to_string(kMaxTextLength) + " bytes"};
+    }
     if (line.find('\0') != std::string::npos) {
       return {ScriptStatus::kMalformed, "line " + std::to_string(number) + ": contains a NUL byte"};
     }

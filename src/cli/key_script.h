@@ -8,6 +8,7 @@
 #ifndef RFLEVEL_CLI_KEY_SCRIPT_H_
 #define RFLEVEL_CLI_KEY_SCRIPT_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -16,6 +17,11 @@ namespace rflevel::cli {
 
 // The most backspaces one "back" command may ask for.
 inline constexpr std::uint64_t kMaxBackspaces = 1'000'000;
+// The longest command line, and the longest text a field may reach. Every typed key reads its
+// field's whole text, so typing costs time in the square of the text's length: the limits keep
+// one command within a fraction of a second. They are far beyond any text that reads as a
+// level of the extended range (a 1 and 4932 zeros).
+inline constexpr std::size_t kMaxTextLength = 16384;
 
 enum class ScriptStatus { kOk, kMalformed, kOutputFailed };
 

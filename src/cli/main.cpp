@@ -41,6 +41,17 @@ constexpr std::string_view kUsage =
     "Exit status: 0 done; 1 no equivalent level, an arithmetic fault, or output failed;\n"
     "2 bad arguments or a malformed command.\n";
 
+// A value as an error message quotes it; a long one by its first bytes and its length, so that
+// the message stays one readable line.
+std::string Quoted(std::string_view text) {
+  constexpr std::size_t kShown = 40;
+  if (text.size() <= 2 * kShown) return "'" + std::string(text) + "'";
+  std::size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // UTF-8
+  return "'" + std::string(text.substr(0, cut)) + "...' (" + std::to_string(text.size()) +
+         " bytes)";
+}
+
 int Fail(int status, const std::string& message) {
   std::cerr << "rflevel-cli: " << message << '\n';
   return status;
@@ -58,8 +69,8 @@ int Finish() {
 int Convert(std::string_view value, std::string_view unit_name) {
   const std::optional<Unit> unit = rflevel::ParseUnitName(unit_name);
   if (!unit) {
-    return Fail(kExitBadUsage, "unknown unit '" + std::string(unit_name) +
-                                   "' (use dBuV, dBmV, dBm, dBW, uV or mW)");
+    return Fail(kExitBadUsage,
+                "unknown unit " + Quoted(unit_name) + " (use dBuV, dBmV, dBm, dBW, uV or mW)");
   }
   // The value is pasted into an empty field of its unit, so it is judged as the window judges
   // that edit.
@@ -69,7 +80,7 @@ int Convert(std::string_view value, std::string_view unit_name) {
     return Fail(kExitNoLevel, rflevel::ErrorBoxText(rflevel::FaultMessage(*outcome.fault)));
   }
   if (!outcome.apply || value.empty() || value == "-") {
-    return Fail(kExitBadUsage, "cannot read '" + std::string(value) + "' as a level");
+    return Fail(kExitBadUsage, "cannot read " + Quoted(value) + " as a level");
   }
   if (!outcome.propagated) {
     return Fail(kExitNoLevel, "a level of zero in " + std::string(rflevel::UnitName(*unit)) +
@@ -86,6 +97,12 @@ int Replay() {
   const rflevel::cli::ScriptResult result = rflevel::cli::RunKeyScript(std::cin, std::cout);
   switch (result.status) {
     case rflevel::cli::ScriptStatus::kOk:
+      // A failed read ends the input as its end does; only stdin's error flag tells them apart
+      // (a closed standard input, say).
+      if (std::ferror(stdin)) {
+        std::cout.flush();
+        return Fail(kExitBadUsage, "cannot read the commands");
+      }
       return Finish();
     case rflevel::cli::ScriptStatus::kMalformed:
       std::cout.flush();
