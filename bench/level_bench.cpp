@@ -99,7 +99,7 @@ BENCHMARK(BM_Strtold);
 class Fields final : public rflevel::FieldAccess {
  public:
   std::string FieldText(rflevel::Unit u) const override { return texts[rflevel::Index(u)]; }
-  void SetFieldText(rflevel::Unit u, const std::string& text) override {
+  void SetFieldText(rflevel::Unit u, std::string_view text) override {
     texts[rflevel::Index(u)] = text;
   }
   std::array<std::string, rflevel::kUnitCount> texts;

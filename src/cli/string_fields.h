@@ -12,7 +12,7 @@ namespace rflevel::cli {
 class StringFields final : public FieldAccess {
  public:
   std::string FieldText(Unit u) const override { return texts_[Index(u)]; }
-  void SetFieldText(Unit u, const std::string& text) override { texts_[Index(u)] = text; }
+  void SetFieldText(Unit u, std::string_view text) override { texts_[Index(u)] = text; }
 
   const std::string& Text(Unit u) const { return texts_[Index(u)]; }
   // Applies an edit that the core admitted.

@@ -1,5 +1,8 @@
 #include "rflevel/panel.h"
 
+#include <cstddef>
+
+#include "rflevel/decimal_separator.h"
 #include "rflevel/number_display.h"
 
 namespace rflevel {
@@ -25,7 +28,9 @@ std::optional<Fault> Propagate(FieldAccess& fields, Unit source, double level) {
     if (target == source) continue;
     const Checked<long double> value = FromReference(target, b.value);
     if (!value.ok()) return value.fault;
-    fields.SetFieldText(target, DisplayText(value.value));
+    char text[kMaxDisplayLength];
+    const std::size_t length = WriteDisplayText(value.value, DecimalSeparator(), text);
+    fields.SetFieldText(target, std::string_view(text, length));
   }
   return std::nullopt;
 }

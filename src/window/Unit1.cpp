@@ -224,7 +224,7 @@ std::string TForm1::Fields::FieldText(Unit u) const {
   return form_.Field(u)->FieldBytes();
 }
 
-void TForm1::Fields::SetFieldText(Unit u, const std::string& text) {
+void TForm1::Fields::SetFieldText(Unit u, std::string_view text) {
   form_.Field(u)->SetFieldBytes(text);
 }
 

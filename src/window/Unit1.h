@@ -97,7 +97,7 @@ class TForm1 : public QWidget {
    public:
     explicit Fields(const TForm1& form) : form_(form) {}
     std::string FieldText(rflevel::Unit u) const override;
-    void SetFieldText(rflevel::Unit u, const std::string& text) override;
+    void SetFieldText(rflevel::Unit u, std::string_view text) override;
     void SetPresentText(rflevel::Unit u, const std::string& text) { present_ = {u, text}; }
     void ClearPresentText() { present_.reset(); }
 

@@ -75,7 +75,7 @@ class SixFields : public FieldAccess {
   explicit SixFields(std::array<std::string, kUnitCount> texts) : texts_(std::move(texts)) {}
 
   std::string FieldText(Unit u) const override { return texts_[Index(u)]; }
-  void SetFieldText(Unit u, const std::string& text) override {
+  void SetFieldText(Unit u, std::string_view text) override {
     texts_[Index(u)] = text;
     writes_.push_back(u);
   }

@@ -27,7 +27,8 @@ class FieldAccess {
  public:
   virtual ~FieldAccess() = default;
   virtual std::string FieldText(Unit u) const = 0;
-  virtual void SetFieldText(Unit u, const std::string& text) = 0;
+  // The text is only valid during the call: a shell copies what it keeps.
+  virtual void SetFieldText(Unit u, std::string_view text) = 0;
 };
 
 struct UpdateOutcome {
