@@ -21,7 +21,7 @@ struct ExtendedFields {
   bool negative = false;
 };
 
-inline ExtendedFields FieldsOf(long double value) {
+inline ExtendedFields FieldsOf(const long double& value) {
   static_assert(sizeof(long double) >= 10);
   // Exactly the ten bytes of the format, read as 8 + 2: a wider read would reach past what
   // the processor stored and could not be served from its store buffer.

@@ -30,7 +30,7 @@ struct Classified {
 // fraction is an infinity, and any other pattern with exponent 32767 is a NaN. Unnormals (an
 // exponent in range but the integer bit clear) are no number the processor computes with:
 // they show as NaN.
-Classified Classify(long double value) {
+[[gnu::always_inline]] inline Classified Classify(const long double& value) {
   if constexpr (kExtendedIsX87) {
     const ExtendedFields f = FieldsOf(value);
     const bool integer_bit = (f.significand & kIntegerBit) != 0;
@@ -147,7 +147,9 @@ const std::array<Significand, kLastSingleStepPower - kFirstRoundedPower + 1> kRo
 
 // |x| 10^n for |x| = m 2^(e-63), where ScaleByPowerOfTen does it in one step whose operand is
 // exact (n from -27 to 27) or a 64-bit table entry (n from 28 to 31); nothing otherwise.
-std::optional<Significand> ScaledInOneStep(std::uint64_t m, std::int32_t e, std::int32_t n) {
+[[gnu::always_inline]] inline std::optional<Significand> ScaledInOneStep(std::uint64_t m,
+                                                                         std::int32_t e,
+                                                                         std::int32_t n) {
   Significand y;
   if (n >= -kMaxExactScale && n <= kMaxExactScale) {
     y = ScaledExactly(m, n);
@@ -165,8 +167,10 @@ std::optional<Significand> ScaledInOneStep(std::uint64_t m, std::int32_t e, std:
 // The same conversion in integer arithmetic, for the values whose scaling is one step: every
 // rounding is the one the extended arithmetic makes, so the digits are the same, but it
 // avoids the x87 unit's slow loads, stores and flag updates. Nothing when the scaling would
-// take more than one step.
-std::optional<Rounded> RoundToPrecisionInIntegers(std::uint64_t m, std::int32_t e) {
+// take more than one step. Inline, so that the optional results live in registers rather than
+// make a round trip through memory.
+[[gnu::always_inline]] inline std::optional<Rounded> RoundToPrecisionInIntegers(std::uint64_t m,
+                                                                                std::int32_t e) {
   std::int32_t exponent = EstimateDecimalExponent(e);
   std::optional<Significand> y = ScaledInOneStep(m, e, kWorkingDigits - exponent);
   if (!y) return std::nullopt;
@@ -301,7 +305,7 @@ char* Layout(const DigitBlock& b, std::int32_t e, char separator, char* out) {
   return out + k;
 }
 
-std::size_t LayOut(long double value, char separator, char* out) {
+std::size_t LayOut(const long double& value, char separator, char* out) {
   char* const start = out;
   const Classified c = Classify(value);
   switch (c.kind) {
