@@ -7,9 +7,11 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPalette>
+#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QVariant>
@@ -27,9 +29,7 @@
 #endif
 
 #ifdef RFLEVEL_HAVE_ICON
-// The icon's images are compiled into the window's library; a static library needs its resources
-// registered by hand.
-static void RegisterIconResource() { Q_INIT_RESOURCE(rflevel_icon); }
+#include "icon_pixels.h"
 #endif
 
 TForm1* Form1 = nullptr;
@@ -116,10 +116,12 @@ void TForm1::BuildComponents() {
   font.setPixelSize(kFontPixelSize);
   setFont(font);
 #ifdef RFLEVEL_HAVE_ICON
-  RegisterIconResource();
+  // MAINICON, from pixels compiled in: the images are used where they lie, and no PNG is read.
   QIcon icon;
-  for (const int size : {16, 24, 32, 48, 64}) {
-    icon.addFile(QStringLiteral(":/icons/rflevel-%1.png").arg(size), QSize(size, size));
+  for (const IconImage& image : kIconImages) {
+    const QImage pixels(reinterpret_cast<const uchar*>(image.argb), image.size, image.size,
+                        QImage::Format_ARGB32);
+    icon.addPixmap(QPixmap::fromImage(pixels));
   }
   setWindowIcon(icon);
 #endif
