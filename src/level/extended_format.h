@@ -51,6 +51,17 @@ inline long double FromFields(const ExtendedFields& f) {
   return value;
 }
 
+// Writes the ten bytes of the format into `value` as 8 + 2 integer stores, with no
+// arithmetic: a value made this way goes to memory without a round trip through the x87 unit.
+inline void StoreFields(const ExtendedFields& f, long double& value) {
+  static_assert(sizeof(long double) >= 10);
+  auto* bytes = reinterpret_cast<unsigned char*>(&value);
+  const auto top = static_cast<std::uint16_t>((f.negative ? 0x8000u : 0u) |
+                                              (f.biased_exponent & kExtendedMaxBiased));
+  std::memcpy(bytes, &f.significand, sizeof f.significand);
+  std::memcpy(bytes + 8, &top, sizeof top);
+}
+
 }  // namespace rflevel
 
 #endif  // RFLEVEL_EXTENDED_FORMAT_H_

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "exact_scaling.h"
+#include "extended_format.h"
 #include "reading_environment.h"
 #include "rflevel/decimal_separator.h"
 #include "rflevel/floating_point.h"
@@ -22,42 +23,6 @@ constexpr std::uint64_t kExactLimit = (std::numeric_limits<std::uint64_t>::max()
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr int DigitValue(char c) { return c - '0'; }
-
-class Cursor {
- public:
-  explicit Cursor(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
-  // A byte 0 ends the text as its end does.
-  bool AtEnd() const { return p_ == end_ || *p_ == '\0'; }
-  char Peek() const { return AtEnd() ? '\0' : *p_; }
-  void Next() { ++p_; }
-  const char* Position() const { return p_; }
-  void SkipBlanks() {
-    while (p_ != end_ && *p_ == kBlank) ++p_;
-  }
-
- private:
-  const char* p_;
-  const char* end_;
-};
-
-// The mantissa's digits as one integer while it fits a uint64, where every step of
-// v = v * 10 + d is exact.
-class ExactDigits {
- public:
-  void Add(char c) {
-    if (whole_ > kExactLimit) {
-      exact_ = false;
-      return;
-    }
-    whole_ = whole_ * 10 + static_cast<std::uint64_t>(DigitValue(c));
-  }
-  bool Exact() const { return exact_; }
-  std::uint64_t Whole() const { return whole_; }
-
- private:
-  bool exact_ = true;
-  std::uint64_t whole_ = 0;
-};
 
 // The mantissa's digits as one integer, v = v * 10 + d with each step rounded in extended
 // precision. While the integer fits a uint64 the steps are exact, so integer arithmetic gives
@@ -85,63 +50,79 @@ class DigitAccumulator {
   long double value_ = 0.0L;
 };
 
-// Reads "[(E|e) [+|-] digits*]"; an exponent mark without digits means 0.
-std::int32_t ReadExponent(Cursor& in) {
-  if (in.Peek() != 'E' && in.Peek() != 'e') return 0;
-  in.Next();
-  const char sign = in.Peek();
-  if (sign == '+' || sign == '-') in.Next();
-  std::int32_t x = 0;
-  while (IsDigit(in.Peek())) {
-    x = 10 * x + DigitValue(in.Peek());
-    in.Next();
-    if (x >= kExponentStop) break;
-  }
-  return sign == '-' ? -x : x;
-}
-
 // The mantissa and exponent of a readable text, before any arithmetic.
 struct Parsed {
   bool negative = false;
-  ExactDigits digits;
+  bool exact = true;  // whether `whole` is the digit string's integer (it fits a uint64)
+  std::uint64_t whole = 0;
   const char* mantissa_begin = nullptr;  // the digits and the separator
   const char* mantissa_end = nullptr;
   const char* separator = nullptr;  // where it stands in the mantissa, if it does
   std::int64_t scale = 0;           // exponent - fraction digits
 };
 
-std::optional<Parsed> Parse(std::string_view text, char separator) {
-  Parsed p;
-  Cursor in(text);
-  in.SkipBlanks();
-  const char sign = in.Peek();
-  if (sign == '+' || sign == '-') in.Next();
-  p.negative = sign == '-';
-  const char* mantissa_start = in.Position();
-
-  while (IsDigit(in.Peek())) {
-    p.digits.Add(in.Peek());
-    in.Next();
+// One pass over the text by the grammar, with plain pointer steps: `c` is the byte under the
+// cursor, and a byte 0 stands for the end as well as the end itself, so that every test below
+// sees the end as a byte that is no blank, sign, digit or mark. The separator is compared only
+// away from the end (it may be passed as 0). The digits accumulate as an integer while every
+// step v = v * 10 + d stays exact in a uint64.
+[[gnu::always_inline]] inline bool Parse(std::string_view text, char separator, Parsed& p) {
+  const char* s = text.data();
+  const char* const end = s + text.size();
+  const auto at = [end](const char* q) { return q != end ? *q : '\0'; };
+  char c = at(s);
+  while (c == kBlank) c = at(++s);
+  if (c == '+' || c == '-') {
+    p.negative = c == '-';
+    c = at(++s);
+  }
+  p.mantissa_begin = s;
+  std::uint64_t whole = 0;
+  bool exact = true;
+  const auto add = [&](char digit) {
+    if (whole > kExactLimit) {
+      exact = false;
+    } else {
+      whole = whole * 10 + static_cast<std::uint64_t>(DigitValue(digit));
+    }
+  };
+  while (IsDigit(c)) {
+    add(c);
+    c = at(++s);
   }
   std::int64_t fraction_digits = 0;
-  if (!in.AtEnd() && in.Peek() == separator) {
-    p.separator = in.Position();
-    in.Next();
-    while (IsDigit(in.Peek())) {
-      p.digits.Add(in.Peek());
-      in.Next();
-      ++fraction_digits;
+  if (c != '\0' && c == separator) {
+    p.separator = s;
+    const char* const fraction_begin = s + 1;
+    c = at(++s);
+    while (IsDigit(c)) {
+      add(c);
+      c = at(++s);
     }
+    fraction_digits = s - fraction_begin;
   }
-  if (in.Position() == mantissa_start) return std::nullopt;
-  p.mantissa_begin = mantissa_start;
-  p.mantissa_end = in.Position();
+  if (s == p.mantissa_begin) return false;
+  p.mantissa_end = s;
+  p.whole = whole;
+  p.exact = exact;
 
-  const std::int32_t exponent = ReadExponent(in);
-  in.SkipBlanks();
-  if (!in.AtEnd()) return std::nullopt;
+  // "[(E|e) [+|-] digits*]"; an exponent mark without digits means 0.
+  std::int32_t exponent = 0;
+  if (c == 'E' || c == 'e') {
+    c = at(++s);
+    const char sign = c;
+    if (sign == '+' || sign == '-') c = at(++s);
+    while (IsDigit(c)) {
+      exponent = 10 * exponent + DigitValue(c);
+      c = at(++s);
+      if (exponent >= kExponentStop) break;
+    }
+    if (sign == '-') exponent = -exponent;
+  }
+  while (c == kBlank) c = at(++s);
+  if (c != '\0') return false;  // neither the end nor a byte 0
   p.scale = exponent - fraction_digits;
-  return p;
+  return true;
 }
 
 // The general case: the rounded extended steps as they stand. Under rounding to nearest an
@@ -163,24 +144,47 @@ std::optional<long double> Scale(const Parsed& p) {
   return p.negative ? -v : v;
 }
 
+// The value of a text of the exact subset (digits exact, |scale| <= kMaxExactScale): one
+// exactly rounded step in integers, its 80 bits written straight into the result.
+std::optional<long double> ExactReading(const Parsed& p) {
+  std::optional<long double> result(std::in_place);
+  ExtendedFields f;
+  f.negative = p.negative;
+  if (p.whole != 0) {
+    const Significand v = ScaledExactly(p.whole, static_cast<int>(p.scale));
+    f.significand = v.bits;
+    f.biased_exponent = static_cast<unsigned>(kExtendedBias + 63 + v.exponent);
+  }
+  StoreFields(f, *result);
+  return result;
+}
+
 }  // namespace
 
 std::optional<long double> TryReadNumber(std::string_view text, char separator) {
-  // Parsing does no floating-point arithmetic; only the general case of Scale does, under
-  // its own settings.
-  const std::optional<Parsed> p = Parse(text, separator);
-  if (p && kExtendedIsX87 && p->digits.Exact() && p->scale >= -kMaxExactScale &&
-      p->scale <= kMaxExactScale) {
-    // The short texts of typing: one exactly rounded step, done in integers.
-    ClearFloatingPointFlags();
-    const long double v = ExactlyScaled(p->digits.Whole(), static_cast<int>(p->scale));
-    return p->negative ? -v : v;
+  if constexpr (kExtendedIsX87) {
+    // The flags are read first, so that their slow reads overlap the parse; nothing up to the
+    // clearing does floating-point arithmetic (the exact reading is all integers).
+    const FlagState flags = ReadFloatingPointFlags();
+    Parsed p;
+    if (!Parse(text, separator, p)) {
+      ClearFloatingPointFlags(flags);
+      return std::nullopt;
+    }
+    if (p.exact && p.scale >= -kMaxExactScale && p.scale <= kMaxExactScale) {
+      // The short texts of typing.
+      ClearFloatingPointFlags(flags);
+      return ExactReading(p);
+    }
+    return Scale(p);  // clears the flags on its own, after its arithmetic
+  } else {
+    Parsed p;
+    if (!Parse(text, separator, p)) {
+      ClearFloatingPointFlags();
+      return std::nullopt;
+    }
+    return Scale(p);
   }
-  if (!p) {
-    ClearFloatingPointFlags();
-    return std::nullopt;
-  }
-  return Scale(*p);
 }
 
 std::optional<long double> TryReadNumber(std::string_view text) {

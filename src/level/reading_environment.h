@@ -31,6 +31,37 @@ inline void ClearFloatingPointFlags() {
 #endif
 }
 
+// The exception flags as they stand, read before the work whose end clears them. Reading the
+// x87 status word and MXCSR takes some 15 cycles each, mostly in microcode, but other
+// instructions run meanwhile: taken at the start of a reading, the reads overlap its parse.
+// Valid only while no floating-point arithmetic runs between the snapshot and the clearing.
+struct FlagState {
+  std::uint16_t x87_status;
+  std::uint32_t mxcsr;
+};
+
+inline FlagState ReadFloatingPointFlags() {
+  FlagState s;
+  asm volatile("fnstsw %0" : "=a"(s.x87_status));
+#if defined(__SSE__)
+  asm volatile("stmxcsr %0" : "=m"(s.mxcsr));
+#else
+  s.mxcsr = 0;
+#endif
+  return s;
+}
+
+// Clears the flags that the snapshot shows set.
+inline void ClearFloatingPointFlags(const FlagState& s) {
+  if (s.x87_status & 0x3Fu) asm volatile("fnclex");
+#if defined(__SSE__)
+  if (s.mxcsr & 0x3Fu) {
+    const std::uint32_t cleared = s.mxcsr & ~0x3Fu;
+    asm volatile("ldmxcsr %0" : : "m"(cleared));
+  }
+#endif
+}
+
 // Scoped settings for a reading's arithmetic: all six conditions masked, 64-bit precision,
 // rounding to nearest; on exit the saved control word is back and the flags are clear.
 class ReadingArithmetic {
