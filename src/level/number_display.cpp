@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <optional>
 
 #include "exact_scaling.h"
 #include "extended_format.h"
@@ -132,54 +131,76 @@ Rounded RoundToPrecisionInExtended(long double magnitude, std::int32_t binary_ex
   return RoundWorkingForm(working, exponent);
 }
 
-// The rounded table entries 10^28 ... 10^31 as significands, for the integer path.
+// The rounded table entries of ScaleByPowerOfTen as significands, for the integer path:
+// 10^28 ... 10^31 of the small powers, then 10^32 ... 10^480 and 10^512 ... 10^4608.
+struct ScalingSteps {
+  std::array<Significand, 4> small;  // 10^28 ... 10^31
+  std::array<Significand, 16> thirty_twos;
+  std::array<Significand, 10> five_twelves;
+};
+
 constexpr int kFirstRoundedPower = kMaxExactScale + 1;
-constexpr int kLastSingleStepPower = 31;  // beyond, ScaleByPowerOfTen takes a second step
-const std::array<Significand, kLastSingleStepPower - kFirstRoundedPower + 1> kRoundedPowers = [] {
-  std::array<Significand, kLastSingleStepPower - kFirstRoundedPower + 1> p{};
-  for (std::size_t i = 0; i < p.size(); ++i) {
-    const ExtendedFields f =
-        FieldsOf(kSmallPowers[static_cast<std::size_t>(kFirstRoundedPower) + i]);
-    p[i] = {f.significand, static_cast<int>(f.biased_exponent) - kExtendedBias - 63};
+
+Significand SignificandOf(long double power) {
+  const ExtendedFields f = FieldsOf(power);
+  return {f.significand, static_cast<int>(f.biased_exponent) - kExtendedBias - 63};
+}
+
+const ScalingSteps kSteps = [] {
+  ScalingSteps t{};
+  if constexpr (kExtendedIsX87) {
+    for (std::size_t i = 0; i < t.small.size(); ++i) {
+      t.small[i] = SignificandOf(kSmallPowers[static_cast<std::size_t>(kFirstRoundedPower) + i]);
+    }
+    for (std::size_t i = 1; i < t.thirty_twos.size(); ++i) {
+      t.thirty_twos[i] = SignificandOf(kThirtyTwos[i]);
+    }
+    for (std::size_t i = 1; i < t.five_twelves.size(); ++i) {
+      t.five_twelves[i] = SignificandOf(kFiveTwelves[i]);
+    }
   }
-  return p;
+  return t;
 }();
 
-// |x| 10^n for |x| = m 2^(e-63), where ScaleByPowerOfTen does it in one step whose operand is
-// exact (n from -27 to 27) or a 64-bit table entry (n from 28 to 31); nothing otherwise.
-[[gnu::always_inline]] inline std::optional<Significand> ScaledInOneStep(std::uint64_t m,
-                                                                         std::int32_t e,
-                                                                         std::int32_t n) {
+// x 10^n for x = m 2^(e-63), step by step as ScaleByPowerOfTen does it with |n| = a + 32 b +
+// 512 c: one multiplication or division by each of 10^a, 10^(32 b) and 10^(512 c) that is not
+// 1, each rounded as the extended arithmetic rounds it. A first step by an exact power (a up
+// to 27) is the single rounding of ScaledExactly; the others have a rounded table entry as
+// operand. No step leaves the normal range: every operand is at least 2^-16382 and at most
+// the largest extended value, and the scalings of the display move it towards 10^18.
+[[gnu::always_inline]] inline Significand ScaledInSteps(std::uint64_t m, std::int32_t e,
+                                                        std::int32_t n) {
+  const bool divide = n < 0;
+  const auto magnitude = static_cast<std::uint32_t>(divide ? -n : n);
+  const std::uint32_t a = magnitude % 32;
+  const std::uint32_t b = (magnitude / 32) % 16;
+  const std::uint32_t c = magnitude / 512;
   Significand y;
-  if (n >= -kMaxExactScale && n <= kMaxExactScale) {
-    y = ScaledExactly(m, n);
-  } else if (n >= kFirstRoundedPower && n <= kLastSingleStepPower) {
-    const Significand t = kRoundedPowers[static_cast<std::size_t>(n - kFirstRoundedPower)];
-    y = RoundedProduct(m, t.bits);
-    y.exponent += t.exponent;
+  if (a < static_cast<std::uint32_t>(kFirstRoundedPower)) {
+    y = ScaledExactly(m, divide ? -static_cast<int>(a) : static_cast<int>(a));
   } else {
-    return std::nullopt;
+    const Significand t = kSteps.small[a - static_cast<std::uint32_t>(kFirstRoundedPower)];
+    y = divide ? RoundedQuotient(Significand{m, 0}, t) : RoundedProduct(Significand{m, 0}, t);
   }
   y.exponent += e - 63;
+  if (b != 0)
+    y = divide ? RoundedQuotient(y, kSteps.thirty_twos[b])
+               : RoundedProduct(y, kSteps.thirty_twos[b]);
+  if (c != 0)
+    y = divide ? RoundedQuotient(y, kSteps.five_twelves[c])
+               : RoundedProduct(y, kSteps.five_twelves[c]);
   return y;
 }
 
-// The same conversion in integer arithmetic, for the values whose scaling is one step: every
-// rounding is the one the extended arithmetic makes, so the digits are the same, but it
-// avoids the x87 unit's slow loads, stores and flag updates. Nothing when the scaling would
-// take more than one step. Inline, so that the optional results live in registers rather than
-// make a round trip through memory.
-[[gnu::always_inline]] inline std::optional<Rounded> RoundToPrecisionInIntegers(std::uint64_t m,
-                                                                                std::int32_t e) {
+// The same conversion in integer arithmetic: every rounding is the one the extended
+// arithmetic makes (to nearest, 64-bit significand: the program's settings), so the digits
+// are the same, but it avoids the x87 unit's slow loads, stores and flag updates.
+[[gnu::always_inline]] inline Rounded RoundToPrecisionInIntegers(std::uint64_t m, std::int32_t e) {
   std::int32_t exponent = EstimateDecimalExponent(e);
-  std::optional<Significand> y = ScaledInOneStep(m, e, kWorkingDigits - exponent);
-  if (!y) return std::nullopt;
-  std::uint64_t working = NearestWhole(*y);
+  std::uint64_t working = NearestWhole(ScaledInSteps(m, e, kWorkingDigits - exponent));
   if (working < kWorkingLowWhole) {  // the estimate was D + 1
     --exponent;
-    y = ScaledInOneStep(m, e, kWorkingDigits - exponent);
-    if (!y) return std::nullopt;
-    working = NearestWhole(*y);
+    working = NearestWhole(ScaledInSteps(m, e, kWorkingDigits - exponent));
   }
   if (working >= kWorkingHighWhole) {
     // y / 10 rounded to extended and then to a whole number: the first rounding keeps at
@@ -193,17 +214,15 @@ const std::array<Significand, kLastSingleStepPower - kFirstRoundedPower + 1> kRo
   return RoundWorkingForm(working, exponent);
 }
 
-[[gnu::always_inline]] inline Rounded RoundToPrecision(long double magnitude, const Classified& c) {
+[[gnu::always_inline]] inline Rounded RoundToPrecision(const long double& value,
+                                                       const Classified& c) {
   if constexpr (kExtendedIsX87) {
-    if (std::optional<Rounded> r = RoundToPrecisionInIntegers(c.significand, c.binary_exponent)) {
-      return *r;
-    }
+    return RoundToPrecisionInIntegers(c.significand, c.binary_exponent);
+  } else {
+    return RoundToPrecisionInExtended(std::fabs(value), c.binary_exponent);
   }
-  return RoundToPrecisionInExtended(magnitude, c.binary_exponent);
 }
 
-// Room for a laid-out text plus the over-long fixed-size copies of Layout.
-constexpr std::size_t kLayoutRoom = 64;
 constexpr std::uint64_t kEightZeroDigits = 0x3030303030303030;  // "00000000"
 
 // The eight decimal digits of n < 10^8 as ASCII, the first digit in the lowest byte (the first
@@ -212,7 +231,7 @@ constexpr std::uint64_t kEightZeroDigits = 0x3030303030303030;  // "00000000"
 // pairs in 16-bit lanes, and each pair into its two digits in bytes. The multiplications by
 // reciprocals are exact for the ranges involved (n / 100 as n * 10486 >> 20 for n < 10^4,
 // n / 10 as n * 103 >> 10 for n < 100), and no lane's product reaches the next lane.
-std::uint64_t EightDigits(std::uint32_t n) {
+[[gnu::always_inline]] inline std::uint64_t EightDigits(std::uint32_t n) {
   const std::uint64_t high = n / 10'000;
   const std::uint64_t quads = high | ((n - high * 10'000) << 32);
   const std::uint64_t pairs_high = ((quads * 10486) >> 20) & 0x0000007F'0000007F;
@@ -222,46 +241,150 @@ std::uint64_t EightDigits(std::uint32_t n) {
   return digits | kEightZeroDigits;
 }
 
-// The digits as laid out: a "0", then all 15 digits (trailing zeros included), then more "0",
-// so that Layout can copy them in fixed-size blocks.
-struct DigitBlock {
-  char d[32];
-  int count;  // significant digits once trailing zeros are dropped
+__extension__ typedef unsigned __int128 u128;
 
-  const char* digits() const { return d + 1; }
-};
-
-// Writes the 15 digits of q and counts the significant ones: the last byte that is not "0",
-// found in the two words of digits before they are stored.
-DigitBlock WriteDigits(std::uint64_t q) {
-  static_assert(std::endian::native == std::endian::little, "digit words are little-endian");
-  DigitBlock b;
-  const std::uint64_t head = EightDigits(static_cast<std::uint32_t>(q / 100'000'000));
-  const std::uint64_t tail = EightDigits(static_cast<std::uint32_t>(q % 100'000'000));
-  std::memcpy(b.d, &head, 8);  // "0" and digits 1 to 7
-  std::memcpy(b.d + 8, &tail, 8);
-  std::memcpy(b.d + 16, &kEightZeroDigits, 8);
-  std::memcpy(b.d + 24, &kEightZeroDigits, 8);
-  const std::uint64_t tail_marks = tail ^ kEightZeroDigits;
-  if (tail_marks != 0) {
-    b.count = 7 + 8 - std::countl_zero(tail_marks) / 8;
-  } else {  // the first digit is never 0
-    b.count = 8 - std::countl_zero(head ^ kEightZeroDigits) / 8 - 1;
-  }
-  return b;
+// The n lowest bytes of a 128-bit word, n from 0 to 16.
+[[gnu::always_inline]] inline u128 LowBytes(u128 v, int n) {
+  return n >= 16 ? v : v & ((u128{1} << (8 * n)) - 1);
 }
 
-char* WriteInt(std::int32_t n, char* out) {
-  char buffer[12];
-  int len = 0;
-  auto m = static_cast<std::uint32_t>(n < 0 ? -n : n);
-  do {
-    buffer[len++] = static_cast<char>('0' + m % 10);
-    m /= 10;
-  } while (m != 0);
-  if (n < 0) *out++ = '-';
-  while (len > 0) *out++ = buffer[--len];
-  return out;
+// The 15 digits d1 ... d15 of q as the bytes 0 to 14 of a word (byte 15 is 0), and k, the
+// number of significant ones (trailing zeros dropped), found in the digit words before they
+// are combined.
+struct Digits {
+  u128 text;
+  int count;
+};
+
+[[gnu::always_inline]] inline Digits DigitsOf(std::uint64_t q) {
+  static_assert(std::endian::native == std::endian::little, "digit words are little-endian");
+  const std::uint64_t head =
+      EightDigits(static_cast<std::uint32_t>(q / 100'000'000));  // "0" d1..d7
+  const std::uint64_t tail = EightDigits(static_cast<std::uint32_t>(q % 100'000'000));  // d8..d15
+  int count;
+  const std::uint64_t tail_marks = tail ^ kEightZeroDigits;
+  if (tail_marks != 0) {
+    count = 7 + 8 - std::countl_zero(tail_marks) / 8;
+  } else {  // the first digit is never 0
+    count = 8 - std::countl_zero(head ^ kEightZeroDigits) / 8 - 1;
+  }
+  return {(u128{tail} << 56) | (head >> 8), count};
+}
+
+// A laid-out text of up to 24 bytes, held in registers: bytes 0 to 15 in `low`, 16 to 23 in
+// `high`, the first character in the lowest byte. It is built there and stored once, so that
+// nothing is read back from memory that was just written in pieces (a load that spans two
+// stores cannot take its data from the store buffer and waits for the stores to retire).
+struct Text {
+  u128 low = 0;
+  std::uint64_t high = 0;
+  int length = 0;
+};
+
+// t with v (of at most 16 significant bytes, none reaching past byte 23 once placed) ORed in
+// at byte `at`, 0 to 16.
+[[gnu::always_inline]] inline void Place(Text& t, u128 v, int at) {
+  if (at == 0) {
+    t.low |= v;
+  } else if (at < 16) {
+    t.low |= v << (8 * at);
+    t.high |= static_cast<std::uint64_t>(v >> (128 - 8 * at));
+  } else {
+    t.high |= static_cast<std::uint64_t>(v);
+  }
+}
+
+// The text's bytes from byte 8 on, shifted down by s bytes (s from 0 to 8): for the final
+// eight bytes of a text of 16 + s bytes.
+[[gnu::always_inline]] inline std::uint64_t BytesFrom(const Text& t, int s) {
+  const u128 upper = (u128{t.high} << 64) | (t.low >> 64);
+  return static_cast<std::uint64_t>(upper >> (8 * s));
+}
+
+// Stores exactly the text's bytes at `out`, from registers: a leading block and a trailing
+// one that may overlap it, as wide as the length allows, so that a text of any length takes
+// two or three stores and none writes past its end.
+[[gnu::always_inline]] inline void Store(const Text& t, char* out) {
+  const int n = t.length;
+  const auto low = static_cast<std::uint64_t>(t.low);
+  if (n >= 16) {
+    const auto middle = static_cast<std::uint64_t>(t.low >> 64);
+    std::memcpy(out, &low, 8);
+    std::memcpy(out + 8, &middle, 8);
+    const std::uint64_t last = BytesFrom(t, n - 16);
+    std::memcpy(out + n - 8, &last, 8);
+  } else if (n >= 8) {
+    std::memcpy(out, &low, 8);
+    const auto last = static_cast<std::uint64_t>(t.low >> (8 * (n - 8)));
+    std::memcpy(out + n - 8, &last, 8);
+  } else if (n >= 4) {
+    const auto first = static_cast<std::uint32_t>(low);
+    const auto last = static_cast<std::uint32_t>(low >> (8 * (n - 4)));
+    std::memcpy(out, &first, 4);
+    std::memcpy(out + n - 4, &last, 4);
+  } else if (n >= 2) {
+    const auto first = static_cast<std::uint16_t>(low);
+    const auto last = static_cast<std::uint16_t>(low >> (8 * (n - 2)));
+    std::memcpy(out, &first, 2);
+    std::memcpy(out + n - 2, &last, 2);
+  } else {
+    out[0] = static_cast<char>(low);
+  }
+}
+
+// "E", a "-" for a negative x, and the digits of |x| < 10^4 without leading zeros, as bytes
+// of a word; `length` gets their number.
+[[gnu::always_inline]] inline std::uint64_t ExponentText(std::int32_t x, int& length) {
+  const bool negative = x < 0;
+  const auto magnitude = static_cast<std::uint32_t>(negative ? -x : x);
+  const int digits = magnitude >= 1000 ? 4 : magnitude >= 100 ? 3 : magnitude >= 10 ? 2 : 1;
+  // The last four of eight digits, the leading zeros then shifted out.
+  const std::uint64_t four = EightDigits(magnitude) >> 32;
+  const std::uint64_t shown = four >> (8 * (4 - digits));
+  const int mark = negative ? 2 : 1;
+  length = mark + digits;
+  const std::uint64_t head = negative ? ('E' | (std::uint64_t{'-'} << 8)) : 'E';
+  return head | (shown << (8 * mark));
+}
+
+// Lays out a finite value of digits d1 ... dk (k >= 1) and decimal exponent E.
+[[gnu::always_inline]] inline Text Layout(const Digits& d, std::int32_t e, bool negative,
+                                          char separator) {
+  const auto sep = static_cast<u128>(static_cast<unsigned char>(separator));
+  const int k = d.count;
+  Text t;
+  if (e > kDisplayPrecision || e < -3) {  // scientific: d1 [SEP d2 ... dk] E exponent
+    int mantissa = 1;
+    t.low = d.text & 0xFF;
+    if (k > 1) {
+      // d1, SEP, then d2 ... dk: at most 16 bytes.
+      t.low |= (sep << 8) | LowBytes((d.text >> 8) << 16, k + 1);
+      mantissa = k + 1;
+    }
+    int exponent_length;
+    const std::uint64_t x = ExponentText(e - 1, exponent_length);
+    Place(t, x, mantissa);
+    t.length = mantissa + exponent_length;
+  } else if (e >= 1) {  // fixed, with an integer part; the digit zeros fill places beyond dk
+    if (k > e) {
+      t.low = LowBytes(d.text, e) | (sep << (8 * e)) | ((d.text >> (8 * e)) << (8 * (e + 1)));
+      t.length = k + 1;
+    } else {
+      t.low = d.text;
+      t.length = e;
+    }
+  } else {                // fixed, below 1: "0", SEP, -E zeros, the digits
+    const int z = 2 - e;  // 2 to 5
+    t.low = LowBytes('0' | (sep << 8) | (u128{0x303030} << 16), z);
+    Place(t, d.text, z);
+    t.length = z + k;
+  }
+  if (negative) {  // at most 22 bytes so far: room for the sign
+    t.high = (t.high << 8) | static_cast<std::uint64_t>(t.low >> 120);
+    t.low = (t.low << 8) | '-';
+    ++t.length;
+  }
+  return t;
 }
 
 char* Copy(const char* s, char* out) {
@@ -269,62 +392,25 @@ char* Copy(const char* s, char* out) {
   return out;
 }
 
-// Copies 16 digits; the caller then advances by as many as belong to the text.
-void Copy16(const char* from, char* to) { std::memcpy(to, from, 16); }
-
-// Lays out a finite value: digits d1 ... dk (k >= 1, followed by "0" digits in the block) and
-// decimal exponent E, into `out` with kLayoutRoom bytes.
-char* Layout(const DigitBlock& b, std::int32_t e, char separator, char* out) {
-  const char* d = b.digits();
-  const int k = b.count;
-  if (e > kDisplayPrecision || e < -3) {  // scientific
-    *out++ = d[0];
-    if (k > 1) {
-      *out++ = separator;
-      Copy16(d + 1, out);
-      out += k - 1;
-    }
-    *out++ = 'E';
-    return WriteInt(e - 1, out);
-  }
-  if (e >= 1) {  // fixed, with an integer part; the block's zeros fill places beyond dk
-    Copy16(d, out);
-    out += e;
-    if (k > e) {
-      *out++ = separator;
-      Copy16(d + e, out);
-      out += k - e;
-    }
-    return out;
-  }
-  out[0] = '0';  // fixed, below 1: "0", the separator, -E zeros, the digits
-  out[1] = separator;
-  std::memcpy(out + 2, "000", 3);
-  out += 2 - e;
-  Copy16(d, out);
-  return out + k;
-}
-
-std::size_t LayOut(const long double& value, char separator, char* out) {
+// The text of a value that is no finite non-zero number: "0", "INF", "-INF" or "NAN".
+std::size_t WriteSpecial(const Classified& c, char* out) {
   char* const start = out;
-  const Classified c = Classify(value);
   switch (c.kind) {
-    case ValueClass::kZero:
-      *out++ = '0';
-      return 1;
     case ValueClass::kInfinity:
       if (c.negative) *out++ = '-';
       return static_cast<std::size_t>(Copy("INF", out) - start);
     case ValueClass::kNotANumber:
       return static_cast<std::size_t>(Copy("NAN", out) - start);
-    case ValueClass::kFinite:
-      break;
+    default:
+      *out++ = '0';
+      return 1;
   }
-  const Rounded r = RoundToPrecision(std::fabs(value), c);
-  const DigitBlock digits = WriteDigits(r.digits);
-  if (c.negative) *out++ = '-';
-  out = Layout(digits, r.exponent, separator, out);
-  return static_cast<std::size_t>(out - start);
+}
+
+[[gnu::always_inline]] inline Text LayOutFinite(const long double& value, const Classified& c,
+                                                char separator) {
+  const Rounded r = RoundToPrecision(value, c);
+  return Layout(DigitsOf(r.digits), r.exponent, c.negative, separator);
 }
 
 }  // namespace
@@ -345,26 +431,35 @@ DecimalForm ToDecimalForm(long double value) {
     case ValueClass::kFinite:
       break;
   }
-  const Rounded r = RoundToPrecision(std::fabs(value), c);
-  const DigitBlock digits = WriteDigits(r.digits);
-  std::memcpy(form.digits.data(), digits.digits(), static_cast<std::size_t>(digits.count));
-  form.digits[static_cast<std::size_t>(digits.count)] = '\0';
+  const Rounded r = RoundToPrecision(value, c);
+  const Digits digits = DigitsOf(r.digits);
+  // The significant digits, then bytes 0 as far as 16.
+  const u128 significant = LowBytes(digits.text, digits.count);
+  std::memcpy(form.digits.data(), &significant, sizeof significant);
   form.exponent = static_cast<std::int16_t>(r.exponent);
   form.negative = c.negative;
   return form;
 }
 
 std::size_t WriteDisplayText(long double value, char separator, char* out) {
-  char buffer[kLayoutRoom];
-  const std::size_t length = LayOut(value, separator, buffer);
-  std::memcpy(out, buffer, length);
-  return length;
+  const Classified c = Classify(value);
+  if (c.kind != ValueClass::kFinite) return WriteSpecial(c, out);
+  const Text t = LayOutFinite(value, c, separator);
+  Store(t, out);
+  return static_cast<std::size_t>(t.length);
 }
 
 std::string DisplayText(long double value) {
-  char buffer[kLayoutRoom];
-  const std::size_t length = LayOut(value, DecimalSeparator(), buffer);
-  return std::string(buffer, length);
+  const Classified c = Classify(value);
+  if (c.kind != ValueClass::kFinite) {
+    char buffer[kMaxDisplayLength];
+    return std::string(buffer, WriteSpecial(c, buffer));
+  }
+  const Text t = LayOutFinite(value, c, DecimalSeparator());
+  // Made at its length and written once, from the registers: no copy through a buffer.
+  std::string text(static_cast<std::size_t>(t.length), '\0');
+  Store(t, text.data());
+  return text;
 }
 
 }  // namespace rflevel
