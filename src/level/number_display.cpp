@@ -114,9 +114,11 @@ Rounded RoundWorkingForm(std::uint64_t working, std::int32_t exponent) {
   return {q, exponent};
 }
 
-// The decimal conversion as the extended arithmetic does it: scaling by ScaleByPowerOfTen,
-// each rounding an x87 rounding.
-Rounded RoundToPrecisionInExtended(long double magnitude, std::int32_t binary_exponent) {
+// The decimal conversion in long double arithmetic: scaling by ScaleByPowerOfTen, each step
+// rounded by the hardware. Used where long double is not the x87 format; on x87 the integer
+// path below makes the same roundings.
+[[maybe_unused]] Rounded RoundToPrecisionInExtended(long double magnitude,
+                                                    std::int32_t binary_exponent) {
   std::int32_t exponent = EstimateDecimalExponent(binary_exponent);
   long double y = RoundToWhole(ScaledByPowerOfTen(magnitude, kWorkingDigits - exponent));
   if (y < kWorkingLow) {  // the estimate was D + 1
