@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPalette>
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <limits>
@@ -157,6 +158,7 @@ bool AdmittingEdit::ProcessJudged(EditKind kind, QEvent* e) {
   const std::uint64_t serial = serial_;
   menu_choice_.reset();
   const bool handled = QLineEdit::event(e);
+  KeepCaretInText();
   if (menu_choice_) kind = *std::exchange(menu_choice_, std::nullopt);
   if (serial_ != serial) before = settled_;
   if (text() == before.text) return handled;
@@ -169,6 +171,22 @@ bool AdmittingEdit::ProcessJudged(EditKind kind, QEvent* e) {
   }
   if (!stands) RefuseDrop(e);
   return handled;
+}
+
+// The line edit's redo can leave a caret and a selection that do not fit the text it brings
+// back: the caret one past the end (the separator that opens an insertion in its history records
+// the caret after the first inserted character), or the selection from -1 to 1 (recorded by the
+// steps that delete a selection holding the caret). The next key would then go where no edit
+// handler judged it, after a padding blank or over the wrong characters. Such a state becomes a
+// plain caret, at the end when it was beyond.
+void AdmittingEdit::KeepCaretInText() {
+  const int end = static_cast<int>(text().size());
+  const bool caret_fits = cursorPosition() >= 0 && cursorPosition() <= end;
+  const bool selection_fits =
+      !hasSelectedText() || (selectionStart() >= 0 && selectionEnd() <= end);
+  if (caret_fits && selection_fits) return;
+  // Placing the caret also drops the selection, before the line edit reports either change.
+  setCursorPosition(std::clamp(cursorPosition(), 0, end));
 }
 
 // A refused drop tells the drag's source so, so that a moved text stays where it came from.

@@ -89,6 +89,7 @@ class AdmittingEdit : public QLineEdit {
   // Whether the edit from `before` to the present text stands; a refused one is taken back.
   bool Judge(EditKind kind, const EditState& before);
   static void RefuseDrop(QEvent* e);
+  void KeepCaretInText();
   void TakeBack(EditKind kind, const EditState& before);
   EditState Capture() const;
   void Settle();

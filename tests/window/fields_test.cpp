@@ -360,6 +360,46 @@ class FieldsTest : public QObject {
     QCOMPARE(form_->Edit1->text(), QString());
   }
 
+  // The line edit's own redo can leave the caret past the end of the text it brings back, or a
+  // selection that starts before it; the next key must still go where the core judged it.
+  void aKeyTypedAfterARedoGoesWhereTheCoreJudgedIt_data() {
+    QTest::addColumn<bool>("paste_taken_back");
+    QTest::addColumn<QString>("redone");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("level");
+    // "12" all selected, "8" typed over it, a refused paste taken back, then undo and redo.
+    QTest::newRow("caret past the end") << true << "8"
+                                        << "85" << 85.0;
+    // "12" with "2" selected from the caret, "9" typed over it, then undo and redo.
+    QTest::newRow("selection from before the text") << false << "19"
+                                                    << "195" << 195.0;
+  }
+  void aKeyTypedAfterARedoGoesWhereTheCoreJudgedIt() {
+    QFETCH(bool, paste_taken_back);
+    QFETCH(QString, redone);
+    QFETCH(QString, typed);
+    QFETCH(double, level);
+    Paste(form_->Edit1, "12");
+    if (paste_taken_back) {
+      form_->Edit1->selectAll();
+      Type(form_->Edit1, "8");
+      Paste(form_->Edit1, "x");
+    } else {
+      QTest::keyClick(form_->Edit1, Qt::Key_Left, Qt::ShiftModifier);
+      Type(form_->Edit1, "9");
+    }
+    PressStandardKey(form_->Edit1, QKeySequence::Undo);
+    QCOMPARE(form_->Edit1->text(), QString("12"));
+
+    PressStandardKey(form_->Edit1, QKeySequence::Redo);
+    QCOMPARE(form_->Edit1->text(), redone);
+    QCOMPARE(form_->Edit1->cursorPosition(), redone.size());
+    QVERIFY(!form_->Edit1->hasSelectedText());
+
+    Type(form_->Edit1, "5");
+    QCOMPARE(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, level, typed));
+  }
+
   void aDroppedTextIsJudgedLikeAPaste() {
     QCOMPARE(Drop(form_->Edit1, "abc"), Qt::IgnoreAction);
     QCOMPARE(form_->Edit1->text(), QString());
