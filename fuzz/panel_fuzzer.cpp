@@ -37,6 +37,7 @@
 #include <string_view>
 
 #include "fp_state.h"
+#include "admission_model.h"
 #include "fuzz_check.h"
 #include "rflevel/level.h"
 
@@ -136,24 +137,9 @@ std::optional<std::string> AfterKey(std::string_view text, char key, TextSelecti
   return Replace(text, {s.start - 1, 1}, "");
 }
 
-std::optional<double> ReadableLevel(std::string_view text) {
-  const std::optional<long double> value = rflevel::TryReadNumber(text);
-  if (!value) return std::nullopt;
-  const auto level = static_cast<double>(*value);
-  if (std::isinf(level)) return std::nullopt;
-  return level;
-}
-
-bool Takes(std::string_view candidate) {
-  return candidate.empty() || candidate == "-" || ReadableLevel(candidate).has_value();
-}
-
-Propagation LevelOf(std::string_view text, Unit u) {
-  if (text.empty() || text == "-") return rflevel::NoValue;
-  const std::optional<double> level = ReadableLevel(text);
-  if (!level || (rflevel::IsLinear(u) && *level == 0.0)) return rflevel::NoValue;
-  return *level;
-}
+using rflevel::model::LevelOf;
+using rflevel::model::ReadableLevel;
+using rflevel::model::Takes;
 
 struct Expected {
   bool apply = false;

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "admission_model.h"
 #include "rflevel/decimal_separator.h"
 #include "rflevel/number_display.h"
 #include "rflevel/number_reading.h"
@@ -110,27 +111,9 @@ std::optional<std::string> AfterKey(std::string_view text, char key, TextSelecti
   return head.substr(0, start - 1) + tail;
 }
 
-std::optional<double> ReadableLevel(std::string_view text) {
-  const std::optional<long double> value = rflevel::TryReadNumber(text);
-  if (!value) return std::nullopt;
-  const auto level = static_cast<double>(*value);
-  if (std::isinf(level)) return std::nullopt;
-  return level;
-}
-
-// An edit stands when its text is empty, a lone "-", or reads within the double range.
-bool Takes(std::string_view candidate) {
-  return candidate.empty() || candidate == "-" || ReadableLevel(candidate).has_value();
-}
-
-// The level a field's text hands on: none for an empty text, a lone "-", an unreadable text and
-// a zero in the uV and mW fields.
-Propagation LevelOf(std::string_view text, Unit u) {
-  if (text.empty() || text == "-") return rflevel::NoValue;
-  const std::optional<double> level = ReadableLevel(text);
-  if (!level || (rflevel::IsLinear(u) && *level == 0.0)) return rflevel::NoValue;
-  return *level;
-}
+using rflevel::model::LevelOf;
+using rflevel::model::ReadableLevel;
+using rflevel::model::Takes;
 
 struct Verdict {
   bool apply = false;
