@@ -21,20 +21,15 @@
 #include <string>
 #include <thread>
 
+#include "xcb_client.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kMapTimeout = std::chrono::seconds(30);
 constexpr auto kSettleTime = std::chrono::seconds(1);
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-  if (reply == nullptr) return XCB_ATOM_NONE;
-  const xcb_atom_t atom = reply->atom;
-  std::free(reply);
-  return atom;
-}
+using xcb_client::Atom;
 
 bool HasPid(xcb_connection_t* c, xcb_window_t window, xcb_atom_t net_wm_pid, pid_t pid) {
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
@@ -113,16 +108,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s PROGRAM [ARGS...]\n", argv[0]);
     return 2;
   }
-  int screen_number = 0;
-  xcb_connection_t* c = xcb_connect(nullptr, &screen_number);
-  if (xcb_connection_has_error(c) != 0) {
-    std::fprintf(stderr, "%s: cannot open the display\n", argv[0]);
-    return 1;
-  }
-  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-  for (int i = 0; i < screen_number; ++i) xcb_screen_next(&it);
+  const xcb_client::Display display = xcb_client::Connect(argv[0]);
+  if (display.connection == nullptr) return 1;
+  xcb_connection_t* c = display.connection;
   const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-  xcb_change_window_attributes(c, it.data->root, XCB_CW_EVENT_MASK, &mask);
+  xcb_change_window_attributes(c, display.root, XCB_CW_EVENT_MASK, &mask);
   std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 
   const auto start = Clock::now();

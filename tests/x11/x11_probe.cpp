@@ -10,16 +10,11 @@
 #include <cstring>
 #include <string>
 
+#include "xcb_client.h"
+
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-  if (reply == nullptr) return XCB_ATOM_NONE;
-  const xcb_atom_t atom = reply->atom;
-  std::free(reply);
-  return atom;
-}
+using xcb_client::Atom;
 
 // Sends a window manager request about `window` to the root window, as the EWMH has it.
 void SendRequest(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, xcb_atom_t type,
@@ -52,16 +47,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s maximize|close WINDOW\n", argv[0]);
     return 2;
   }
-  int screen_number = 0;
-  xcb_connection_t* c = xcb_connect(nullptr, &screen_number);
-  if (xcb_connection_has_error(c) != 0) {
-    std::fprintf(stderr, "%s: cannot open the display\n", argv[0]);
-    return 1;
-  }
-  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-  for (int i = 0; i < screen_number; ++i) xcb_screen_next(&it);
+  const xcb_client::Display display = xcb_client::Connect(argv[0]);
+  if (display.connection == nullptr) return 1;
+  xcb_connection_t* c = display.connection;
   const auto window = static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0));
-  const xcb_window_t root = it.data->root;
+  const xcb_window_t root = display.root;
   if (command == "maximize") {
     SendRequest(c, root, window, Atom(c, "_NET_WM_STATE"), kAdd,
                 Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"),
