@@ -15,6 +15,8 @@ namespace rflevel {
 
 namespace {
 
+__extension__ typedef unsigned __int128 u128;
+
 enum class ValueClass { kZero, kFinite, kInfinity, kNotANumber };
 
 struct Classified {
@@ -101,16 +103,13 @@ struct Rounded {
 };
 
 // Rounds the 18-digit working form to 15 digits: half-up on the 18-digit form, looking at r16
-// alone (r17 and r18 take no part), so this is not a rounding of the exact value.
+// alone (r17 and r18 take no part), so this is not a rounding of the exact value. r16 >= 5 is
+// r16 r17 r18 >= 500, so adding 500 before dropping the three digits rounds the same way.
 Rounded RoundWorkingForm(std::uint64_t working, std::int32_t exponent) {
-  std::uint64_t q = working / kDroppedDigits;
-  if ((working / 100) % 10 >= 5) {
-    ++q;
-    if (q == kRoundedHigh) {  // 999...9 carried past r1
-      q = kRoundedHigh / 10;
-      ++exponent;
-    }
-  }
+  std::uint64_t q = (working + kDroppedDigits / 2) / kDroppedDigits;
+  const bool carried = q == kRoundedHigh;  // 999...9 carried past r1
+  q = carried ? kRoundedHigh / 10 : q;
+  exponent += carried ? 1 : 0;
   return {q, exponent};
 }
 
@@ -133,10 +132,10 @@ Rounded RoundWorkingForm(std::uint64_t working, std::int32_t exponent) {
   return RoundWorkingForm(working, exponent);
 }
 
-// The rounded table entries of ScaleByPowerOfTen as significands, for the integer path:
-// 10^28 ... 10^31 of the small powers, then 10^32 ... 10^480 and 10^512 ... 10^4608.
+// The table entries of ScaleByPowerOfTen as significands, for the integer path: the small
+// powers 10^0 ... 10^31, then 10^32 ... 10^480 and 10^512 ... 10^4608.
 struct ScalingSteps {
-  std::array<Significand, 4> small;  // 10^28 ... 10^31
+  std::array<Significand, 32> small;  // 10^0 ... 10^31, exact up to 10^27
   std::array<Significand, 16> thirty_twos;
   std::array<Significand, 10> five_twelves;
 };
@@ -152,7 +151,7 @@ const ScalingSteps kSteps = [] {
   ScalingSteps t{};
   if constexpr (kExtendedIsX87) {
     for (std::size_t i = 0; i < t.small.size(); ++i) {
-      t.small[i] = SignificandOf(kSmallPowers[static_cast<std::size_t>(kFirstRoundedPower) + i]);
+      t.small[i] = SignificandOf(kSmallPowers[i]);
     }
     for (std::size_t i = 1; i < t.thirty_twos.size(); ++i) {
       t.thirty_twos[i] = SignificandOf(kThirtyTwos[i]);
@@ -181,7 +180,7 @@ const ScalingSteps kSteps = [] {
   if (a < static_cast<std::uint32_t>(kFirstRoundedPower)) {
     y = ScaledExactly(m, divide ? -static_cast<int>(a) : static_cast<int>(a));
   } else {
-    const Significand t = kSteps.small[a - static_cast<std::uint32_t>(kFirstRoundedPower)];
+    const Significand t = kSteps.small[a];
     y = divide ? RoundedQuotient(Significand{m, 0}, t) : RoundedProduct(Significand{m, 0}, t);
   }
   y.exponent += e - 63;
@@ -194,15 +193,59 @@ const ScalingSteps kSteps = [] {
   return y;
 }
 
+// NearestWhole(ScaledInSteps(m, e, n)) for 0 <= n < 32, values from 10^-13 to 10^18: the
+// everyday levels. ScaleByPowerOfTen makes a single multiplication there, by 10^n = t 2^f
+// (t = kSteps.small[n], normalised; exact for n up to 27, so that the product is the exact
+// x 10^n that ScaledExactly rounds once, and the rounded table entry above, as RoundedProduct
+// takes it). With m and t normalised, the 128-bit product m t has its top bit at 127 or 126:
+// shifted up by z = 0 or 1 it has it at 127, its high word holds the 64 bits the first
+// rounding keeps and its low word all the bits it drops. The two roundings are then made on
+// 64-bit words with no search for the length: to 64 bits, ties to even, and the rounded
+// r 2^(e + 1 + f - z) to a whole number, ties to even, dropping d = z - e - 1 - f bits, 0 to
+// 11 as the working form lies between 10^16 and 10^19 (2^53 to 2^64).
+[[gnu::always_inline]] inline std::uint64_t WorkingInOneStep(std::uint64_t m, std::int32_t e,
+                                                             std::uint32_t n) {
+  const Significand t = kSteps.small[n];
+  const u128 product = u128{m} * t.bits;
+  const auto high = static_cast<std::uint64_t>(product >> 64);
+  const auto low = static_cast<std::uint64_t>(product);
+  const std::uint64_t z = (high >> 63) ^ 1;
+  const std::uint64_t kept = (high << z) | ((low >> 63) & z);
+  const std::uint64_t dropped = low << z;
+  // Up when the dropped bits exceed 2^63, or equal it with `kept` odd: exactly when adding
+  // 2^63 - 1 + (kept & 1) carries out of the word.
+  std::uint64_t ignored;
+  const bool up = __builtin_add_overflow(dropped, (kIntegerBit - 1) + (kept & 1), &ignored);
+  const std::uint64_t r = kept + (up ? 1 : 0);
+  const bool wrapped = up && r == 0;  // the rounding carried into a new place: r is 2^64
+  const auto d = static_cast<unsigned>(static_cast<std::int32_t>(z) - e - 1 - t.exponent);
+  const std::uint64_t mask = (std::uint64_t{1} << d) - 1;
+  const std::uint64_t whole = r >> d;
+  // Up when rest > half, or rest = half with `whole` odd: rest + (half - 1) + odd reaches
+  // 2^d exactly then, and stays below 2^(d+1). With d = 0 nothing is dropped: no odd term.
+  const std::uint64_t odd = whole & (d != 0 ? 1 : 0);
+  const std::uint64_t rounded = whole + (((r & mask) + (mask >> 1) + odd) >> d);
+  // For r = 2^64 (d >= 1 then, since the result is below 2^64) the whole number is 2^(64-d).
+  return rounded + (static_cast<std::uint64_t>(wrapped) << ((64 - d) & 63));
+}
+
+[[gnu::always_inline]] inline std::uint64_t WorkingForm(std::uint64_t m, std::int32_t e,
+                                                        std::int32_t n) {
+  if (static_cast<std::uint32_t>(n) < kSteps.small.size()) {
+    return WorkingInOneStep(m, e, static_cast<std::uint32_t>(n));
+  }
+  return NearestWhole(ScaledInSteps(m, e, n));
+}
+
 // The same conversion in integer arithmetic: every rounding is the one the extended
 // arithmetic makes (to nearest, 64-bit significand: the program's settings), so the digits
 // are the same, but it avoids the x87 unit's slow loads, stores and flag updates.
 [[gnu::always_inline]] inline Rounded RoundToPrecisionInIntegers(std::uint64_t m, std::int32_t e) {
   std::int32_t exponent = EstimateDecimalExponent(e);
-  std::uint64_t working = NearestWhole(ScaledInSteps(m, e, kWorkingDigits - exponent));
+  std::uint64_t working = WorkingForm(m, e, kWorkingDigits - exponent);
   if (working < kWorkingLowWhole) {  // the estimate was D + 1
     --exponent;
-    working = NearestWhole(ScaledInSteps(m, e, kWorkingDigits - exponent));
+    working = WorkingForm(m, e, kWorkingDigits - exponent);
   }
   if (working >= kWorkingHighWhole) {
     // y / 10 rounded to extended and then to a whole number: the first rounding keeps at
@@ -242,8 +285,6 @@ constexpr std::uint64_t kEightZeroDigits = 0x3030303030303030;  // "00000000"
   const std::uint64_t digits = tens | ((pairs - tens * 10) << 8);
   return digits | kEightZeroDigits;
 }
-
-__extension__ typedef unsigned __int128 u128;
 
 // The n lowest bytes of a 128-bit word, n from 0 to 16.
 [[gnu::always_inline]] inline u128 LowBytes(u128 v, int n) {
