@@ -144,8 +144,6 @@ struct ScalingSteps {
   std::array<Significand, 10> five_twelves;
 };
 
-constexpr int kFirstRoundedPower = kMaxExactScale + 1;
-
 Significand SignificandOf(long double power) {
   const ExtendedFields f = FieldsOf(power);
   return {f.significand, static_cast<int>(f.biased_exponent) - kExtendedBias - 63};
@@ -167,50 +165,19 @@ const ScalingSteps kSteps = [] {
   return t;
 }();
 
-// x 10^n for x = m 2^(e-63), step by step as ScaleByPowerOfTen does it with |n| = a + 32 b +
-// 512 c: one multiplication or division by each of 10^a, 10^(32 b) and 10^(512 c) that is not
-// 1, each rounded as the extended arithmetic rounds it. A first step by an exact power (a up
-// to 27) is the single rounding of ScaledExactly; the others have a rounded table entry as
-// operand. No step leaves the normal range: every operand is at least 2^-16382 and at most
-// the largest extended value, and the scalings of the display move it towards 10^18.
-[[gnu::always_inline]] inline Significand ScaledInSteps(std::uint64_t m, std::int32_t e,
-                                                        std::int32_t n) {
-  const bool divide = n < 0;
-  const auto magnitude = static_cast<std::uint32_t>(divide ? -n : n);
-  const std::uint32_t a = magnitude % 32;
-  const std::uint32_t b = (magnitude / 32) % 16;
-  const std::uint32_t c = magnitude / 512;
-  Significand y;
-  if (a < static_cast<std::uint32_t>(kFirstRoundedPower)) {
-    y = ScaledExactly(m, divide ? -static_cast<int>(a) : static_cast<int>(a));
-  } else {
-    const Significand t = kSteps.small[a];
-    y = divide ? RoundedQuotient(Significand{m, 0}, t) : RoundedProduct(Significand{m, 0}, t);
-  }
-  y.exponent += e - 63;
-  if (b != 0)
-    y = divide ? RoundedQuotient(y, kSteps.thirty_twos[b])
-               : RoundedProduct(y, kSteps.thirty_twos[b]);
-  if (c != 0)
-    y = divide ? RoundedQuotient(y, kSteps.five_twelves[c])
-               : RoundedProduct(y, kSteps.five_twelves[c]);
-  return y;
-}
+// The product of two normalised significands rounded to 64 bits, ties to even, as the
+// extended arithmetic rounds a multiplication: with both in [2^63, 2^64) the 128-bit product
+// has its top bit at 127 or 126, so shifted up by z = 0 or 1 it has it at 127, its high word
+// holds the 64 bits the rounding keeps and its low word all the bits it drops. No search for
+// the length and no shift of variable width.
+struct RoundedWords {
+  std::uint64_t kept;  // the rounded 64 bits, 0 when the rounding carried into a new place
+  bool wrapped;        // that carry: the rounded value is 2^64
+  int z;               // the product is kept 2^(64 - z), before the rounding
+};
 
-// NearestWhole(ScaledInSteps(m, e, n)) for 0 <= n < 32, values from 10^-13 to 10^18: the
-// everyday levels. ScaleByPowerOfTen makes a single multiplication there, by 10^n = t 2^f
-// (t = kSteps.small[n], normalised; exact for n up to 27, so that the product is the exact
-// x 10^n that ScaledExactly rounds once, and the rounded table entry above, as RoundedProduct
-// takes it). With m and t normalised, the 128-bit product m t has its top bit at 127 or 126:
-// shifted up by z = 0 or 1 it has it at 127, its high word holds the 64 bits the first
-// rounding keeps and its low word all the bits it drops. The two roundings are then made on
-// 64-bit words with no search for the length: to 64 bits, ties to even, and the rounded
-// r 2^(e + 1 + f - z) to a whole number, ties to even, dropping d = z - e - 1 - f bits, 0 to
-// 11 as the working form lies between 10^16 and 10^19 (2^53 to 2^64).
-[[gnu::always_inline]] inline std::uint64_t WorkingInOneStep(std::uint64_t m, std::int32_t e,
-                                                             std::uint32_t n) {
-  const Significand t = kSteps.small[n];
-  const u128 product = u128{m} * t.bits;
+[[gnu::always_inline]] inline RoundedWords RoundedProductWords(std::uint64_t a, std::uint64_t b) {
+  const u128 product = u128{a} * b;
   const auto high = static_cast<std::uint64_t>(product >> 64);
   const auto low = static_cast<std::uint64_t>(product);
   const std::uint64_t z = (high >> 63) ^ 1;
@@ -221,24 +188,70 @@ const ScalingSteps kSteps = [] {
   std::uint64_t ignored;
   const bool up = __builtin_add_overflow(dropped, (kIntegerBit - 1) + (kept & 1), &ignored);
   const std::uint64_t r = kept + (up ? 1 : 0);
-  const bool wrapped = up && r == 0;  // the rounding carried into a new place: r is 2^64
-  const auto d = static_cast<unsigned>(static_cast<std::int32_t>(z) - e - 1 - t.exponent);
+  return {r, up && r == 0, static_cast<int>(z)};
+}
+
+// x t rounded to 64 bits, as RoundedProduct(x, t).
+[[gnu::always_inline]] inline Significand ProductInWords(Significand x, Significand t) {
+  const RoundedWords w = RoundedProductWords(x.bits, t.bits);
+  return {w.wrapped ? kIntegerBit : w.kept,
+          x.exponent + t.exponent + 64 - w.z + (w.wrapped ? 1 : 0)};
+}
+
+// NearestWhole(ProductInWords(x, t)) where the product lies between 2^53 and 2^64, as the
+// working form does (10^16 to 10^19): the rounded r 2^(x.exponent + t.exponent + 64 - z) is
+// rounded to a whole number, ties to even, dropping d = z - 64 - x.exponent - t.exponent
+// bits, 0 to 11.
+[[gnu::always_inline]] inline std::uint64_t WholeOfProduct(Significand x, Significand t) {
+  const RoundedWords w = RoundedProductWords(x.bits, t.bits);
+  const auto d = static_cast<unsigned>(w.z - 64 - x.exponent - t.exponent);
   const std::uint64_t mask = (std::uint64_t{1} << d) - 1;
-  const std::uint64_t whole = r >> d;
+  const std::uint64_t whole = w.kept >> d;
   // Up when rest > half, or rest = half with `whole` odd: rest + (half - 1) + odd reaches
   // 2^d exactly then, and stays below 2^(d+1). With d = 0 nothing is dropped: no odd term.
   const std::uint64_t odd = whole & (d != 0 ? 1 : 0);
-  const std::uint64_t rounded = whole + (((r & mask) + (mask >> 1) + odd) >> d);
+  const std::uint64_t rounded = whole + (((w.kept & mask) + (mask >> 1) + odd) >> d);
   // For r = 2^64 (d >= 1 then, since the result is below 2^64) the whole number is 2^(64-d).
-  return rounded + (static_cast<std::uint64_t>(wrapped) << ((64 - d) & 63));
+  return rounded + (static_cast<std::uint64_t>(w.wrapped) << ((64 - d) & 63));
 }
 
+// NearestWhole(x 10^n) for x = m 2^(e-63), step by step as ScaleByPowerOfTen does it with
+// |n| = a + 32 b + 512 c: one multiplication or division by each of 10^a, 10^(32 b) and
+// 10^(512 c) that is not 1, each rounded as the extended arithmetic rounds it. For a up to
+// 27 the table entry 10^a is exact, so the step is the single rounding of x 10^a (or x / 10^a),
+// as ScaledExactly makes it; above, the entry is rounded, as the extended arithmetic has it.
+// No step leaves the normal range: every operand is at least 2^-16382 and at most the
+// largest extended value, and the scalings of the display move it towards 10^18. For n from
+// 0 to 31 (values from 10^-13 to 10^18: the everyday levels) it is one multiplication.
 [[gnu::always_inline]] inline std::uint64_t WorkingForm(std::uint64_t m, std::int32_t e,
                                                         std::int32_t n) {
   if (static_cast<std::uint32_t>(n) < kSteps.small.size()) {
-    return WorkingInOneStep(m, e, static_cast<std::uint32_t>(n));
+    return WholeOfProduct({m, e - 63}, kSteps.small[static_cast<std::size_t>(n)]);
   }
-  return NearestWhole(ScaledInSteps(m, e, n));
+  const bool divide = n < 0;
+  const auto magnitude = static_cast<std::uint32_t>(divide ? -n : n);
+  const std::uint32_t a = magnitude % 32;
+  const std::uint32_t b = (magnitude / 32) % 16;
+  const std::uint32_t c = magnitude / 512;
+  Significand x{m, e - 63};
+  if (!divide) {
+    // The last multiplication is rounded twice in one go; a = 0 before another step is a
+    // multiplication by 2^63 2^-63, exact.
+    Significand t = kSteps.small[a];
+    if (b != 0) {
+      x = ProductInWords(x, t);
+      t = kSteps.thirty_twos[b];
+    }
+    if (c != 0) {
+      x = ProductInWords(x, t);
+      t = kSteps.five_twelves[c];
+    }
+    return WholeOfProduct(x, t);
+  }
+  if (a != 0) x = RoundedQuotient(x, kSteps.small[a]);
+  if (b != 0) x = RoundedQuotient(x, kSteps.thirty_twos[b]);
+  if (c != 0) x = RoundedQuotient(x, kSteps.five_twelves[c]);
+  return NearestWhole(x);
 }
 
 // The same conversion in integer arithmetic: every rounding is the one the extended
