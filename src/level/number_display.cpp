@@ -317,43 +317,43 @@ struct Digits {
 };
 
 #if defined(__SSE2__)
-// The same with both halves of q in the two 64-bit lanes of an SSE2 register, all sixteen
-// digits worked on at once (SSE2 is part of every x86-64 processor). In each lane n < 10^8 is
-// split as EightDigits does it into its two halves of four digits, n / 10^4 as
-// n * 0xD1B71759 >> 45 (the reciprocal is too large by less than 0.12 / 2^45, an error below
-// 1 / 10^4 for n < 10^8). Each half x < 10^4 is then
-// copied to four 16-bit lanes as 4x and divided there by 1000, 100, 10 and 1 with two
-// multiplications keeping the high word: 4x * c >> 16, then * 2^s >> 16, is x * c >> 23, 19,
-// 17, 15 for c = 8389, 5243, 13108, 32768 and s = 7, 11, 13, 15, and these are exact for
-// x < 10^4 (the reciprocals are too large by less than 0.4 / 2^23, 0.12 / 2^19, 0.8 / 2^17
-// and 0). That gives x's leading 1, 2, 3 and 4 digits; subtracting ten times each from the
-// next leaves the single digits. Packed to bytes, the zero digits are found by a comparison.
+// The same in an SSE2 register (SSE2 is part of every x86-64 processor), all fifteen digits
+// at once. q is split into four groups of four digits (the first of three, led by a 0) by
+// divisions by constants that do not wait for each other, and each group x < 10^4 is copied to
+// four 16-bit lanes as 4x and divided there by 1000, 100, 10 and 1 with two multiplications
+// keeping the high word: 4x * c >> 16, then * 2^s >> 16, is x * c >> 23, 19, 17, 15 for
+// c = 8389, 5243, 13108, 32768 and s = 7, 11, 13, 15, and these are exact for x < 10^4 (the
+// reciprocals are too large by less than 0.4 / 2^23, 0.12 / 2^19, 0.8 / 2^17 and 0). That
+// gives x's leading 1, 2, 3 and 4 digits; subtracting ten times each from the next leaves the
+// single digits. Packed to bytes, the zero digits are found by a comparison.
 [[gnu::always_inline]] inline Digits DigitsOf(std::uint64_t q) {
-  const auto head = static_cast<long long>(q / 100'000'000);  // 0 d1 ... d7
-  const auto tail = static_cast<long long>(q % 100'000'000);  // d8 ... d15
-  const __m128i n = _mm_set_epi64x(tail, head);
-  const __m128i high = _mm_srli_epi64(_mm_mul_epu32(n, _mm_set1_epi32(static_cast<int>(0xD1B71759))), 45);
-  const __m128i low = _mm_sub_epi32(n, _mm_mul_epu32(high, _mm_set1_epi32(10'000)));
-  // 32-bit lanes: the four halves, in the order of their digits; then as 16-bit lanes.
-  const __m128i halves = _mm_or_si128(high, _mm_slli_epi64(low, 32));
-  const __m128i words = _mm_packs_epi32(halves, halves);  // below 10^4: no saturation
+  const std::uint64_t to_d3 = q / 1'000'000'000'000;
+  const std::uint64_t to_d7 = q / 100'000'000;
+  const std::uint64_t to_d11 = q / 10'000;
+  const std::uint64_t groups = to_d3 | ((to_d7 - to_d3 * 10'000) << 16) |
+                               ((to_d11 - to_d7 * 10'000) << 32) | ((q - to_d11 * 10'000) << 48);
+  // Each lane times 4 stays below 2^16.
+  const __m128i words = _mm_cvtsi64_si128(static_cast<long long>(groups << 2));
   const __m128i doubled = _mm_unpacklo_epi16(words, words);
   const __m128i divisors = _mm_set_epi16(-32768, 13108, 5243, 8389, -32768, 13108, 5243, 8389);
   const __m128i shifts = _mm_set_epi16(-32768, 1 << 13, 1 << 11, 1 << 7, -32768, 1 << 13,
                                        1 << 11, 1 << 7);
-  const auto single_digits = [&](__m128i x4) {  // each half in four lanes, as 4x
-    const __m128i leading = _mm_mulhi_epu16(_mm_mulhi_epu16(_mm_slli_epi16(x4, 2), divisors), shifts);
-    return _mm_sub_epi16(leading, _mm_slli_epi64(_mm_mullo_epi16(leading, _mm_set1_epi16(10)), 16));
+  const auto single_digits = [&](__m128i x4) {  // a group in four lanes, as 4x
+    const __m128i leading = _mm_mulhi_epu16(_mm_mulhi_epu16(x4, divisors), shifts);
+    return _mm_sub_epi16(leading,
+                         _mm_slli_epi64(_mm_mullo_epi16(leading, _mm_set1_epi16(10)), 16));
   };
   const __m128i first = single_digits(_mm_unpacklo_epi32(doubled, doubled));
   const __m128i second = single_digits(_mm_unpackhi_epi32(doubled, doubled));
   const __m128i digits = _mm_packus_epi16(first, second);  // 0 d1 ... d15 in bytes 0 to 15
   // d1 is not 0: the highest byte that is not 0 is that of dk, at byte k.
-  const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(digits, _mm_setzero_si128())));
+  const auto zeros =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(digits, _mm_setzero_si128())));
   const int count = 31 - std::countl_zero((~zeros & 0xFFFF) | 1u);
   const __m128i text = _mm_srli_si128(_mm_or_si128(digits, _mm_set1_epi8('0')), 1);
   const auto text_low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(text));
-  const auto text_high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(text, text)));
+  const auto text_high =
+      static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(text, text)));
   return {(u128{text_high} << 64) | text_low, count};
 }
 #else
