@@ -100,21 +100,21 @@ std::int32_t EstimateDecimalExponent(std::int32_t e) {
 }
 
 // The 15 significant digits of a finite non-zero magnitude, with its decimal exponent: the
-// value is 0.q x 10^exponent with q of exactly 15 digits (trailing zeros included).
+// value is 0.q x 10^exponent with q of exactly 15 digits (trailing zeros included). They are
+// kept as the first 15 of 18 digits, q = digits18 / 1000, so that the digit groups can be
+// divided out of digits18 directly, not one after the other.
 struct Rounded {
-  std::uint64_t digits;
+  std::uint64_t digits18;
   std::int32_t exponent;
 };
 
 // Rounds the 18-digit working form to 15 digits: half-up on the 18-digit form, looking at r16
 // alone (r17 and r18 take no part), so this is not a rounding of the exact value. r16 >= 5 is
-// r16 r17 r18 >= 500, so adding 500 before dropping the three digits rounds the same way.
+// r16 r17 r18 >= 500, so adding 500 gives the rounded q as its first 15 digits.
 Rounded RoundWorkingForm(std::uint64_t working, std::int32_t exponent) {
-  std::uint64_t q = (working + kDroppedDigits / 2) / kDroppedDigits;
-  const bool carried = q == kRoundedHigh;  // 999...9 carried past r1
-  q = carried ? kRoundedHigh / 10 : q;
-  exponent += carried ? 1 : 0;
-  return {q, exponent};
+  const std::uint64_t up = working + kDroppedDigits / 2;
+  const bool carried = up >= kDroppedDigits * kRoundedHigh;  // 999...9 carried past r1
+  return {carried ? kDroppedDigits * kRoundedHigh / 10 : up, exponent + (carried ? 1 : 0)};
 }
 
 // The decimal conversion in long double arithmetic: scaling by ScaleByPowerOfTen, each step
@@ -326,10 +326,11 @@ struct Digits {
 // reciprocals are too large by less than 0.4 / 2^23, 0.12 / 2^19, 0.8 / 2^17 and 0). That
 // gives x's leading 1, 2, 3 and 4 digits; subtracting ten times each from the next leaves the
 // single digits. Packed to bytes, the zero digits are found by a comparison.
-[[gnu::always_inline]] inline Digits DigitsOf(std::uint64_t q) {
-  const std::uint64_t to_d3 = q / 1'000'000'000'000;
-  const std::uint64_t to_d7 = q / 100'000'000;
-  const std::uint64_t to_d11 = q / 10'000;
+[[gnu::always_inline]] inline Digits DigitsOf(const Rounded& r) {
+  const std::uint64_t to_d3 = r.digits18 / 1'000'000'000'000'000;
+  const std::uint64_t to_d7 = r.digits18 / 100'000'000'000;
+  const std::uint64_t to_d11 = r.digits18 / 10'000'000;
+  const std::uint64_t q = r.digits18 / kDroppedDigits;
   const std::uint64_t groups = to_d3 | ((to_d7 - to_d3 * 10'000) << 16) |
                                ((to_d11 - to_d7 * 10'000) << 32) | ((q - to_d11 * 10'000) << 48);
   // Each lane times 4 stays below 2^16.
@@ -357,8 +358,9 @@ struct Digits {
   return {(u128{text_high} << 64) | text_low, count};
 }
 #else
-[[gnu::always_inline]] inline Digits DigitsOf(std::uint64_t q) {
+[[gnu::always_inline]] inline Digits DigitsOf(const Rounded& r) {
   static_assert(std::endian::native == std::endian::little, "digit words are little-endian");
+  const std::uint64_t q = r.digits18 / kDroppedDigits;
   const std::uint64_t head =
       EightDigits(static_cast<std::uint32_t>(q / 100'000'000));  // "0" d1..d7
   const std::uint64_t tail = EightDigits(static_cast<std::uint32_t>(q % 100'000'000));  // d8..d15
@@ -512,7 +514,7 @@ std::size_t WriteSpecial(const Classified& c, char* out) {
 [[gnu::always_inline]] inline Text LayOutFinite(const long double& value, const Classified& c,
                                                 char separator) {
   const Rounded r = RoundToPrecision(value, c);
-  return Layout(DigitsOf(r.digits), r.exponent, c.negative, separator);
+  return Layout(DigitsOf(r), r.exponent, c.negative, separator);
 }
 
 }  // namespace
@@ -534,7 +536,7 @@ DecimalForm ToDecimalForm(long double value) {
       break;
   }
   const Rounded r = RoundToPrecision(value, c);
-  const Digits digits = DigitsOf(r.digits);
+  const Digits digits = DigitsOf(r);
   // The significant digits, then bytes 0 as far as 16.
   const u128 significant = LowBytes(digits.text, digits.count);
   std::memcpy(form.digits.data(), &significant, sizeof significant);
