@@ -357,6 +357,7 @@ struct Digits {
       static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(text, text)));
   return {(u128{text_high} << 64) | text_low, count};
 }
+
 #else
 [[gnu::always_inline]] inline Digits DigitsOf(const Rounded& r) {
   static_assert(std::endian::native == std::endian::little, "digit words are little-endian");
@@ -382,7 +383,8 @@ struct Digits {
 struct Text {
   u128 low = 0;
   std::uint64_t high = 0;
-  int length = 0;
+  int length = 0;  // of the text without the sign
+  int sign = 0;    // 1 for a "-" before the text
 };
 
 // t with v (of at most 16 significant bytes, none reaching past byte 23 once placed) ORed in
@@ -407,8 +409,12 @@ struct Text {
 
 // Stores exactly the text's bytes at `out`, from registers: a leading block and a trailing
 // one that may overlap it, as wide as the length allows, so that a text of any length takes
-// two or three stores and none writes past its end.
+// two or three stores and none writes past its end. The sign is not shifted in: a "-" is
+// written at out[0] in any case and the text after it, or over it for a positive value (the
+// text is never empty), which costs a byte store in place of shifts across the words.
 [[gnu::always_inline]] inline void Store(const Text& t, char* out) {
+  out[0] = '-';
+  out += t.sign;
   const int n = t.length;
   const auto low = static_cast<std::uint64_t>(t.low);
   if (n >= 16) {
@@ -483,11 +489,7 @@ struct Text {
     Place(t, d.text, z);
     t.length = z + k;
   }
-  if (negative) {  // at most 22 bytes so far: room for the sign
-    t.high = (t.high << 8) | static_cast<std::uint64_t>(t.low >> 120);
-    t.low = (t.low << 8) | '-';
-    ++t.length;
-  }
+  t.sign = negative ? 1 : 0;
   return t;
 }
 
@@ -550,7 +552,7 @@ std::size_t WriteDisplayText(long double value, char separator, char* out) {
   if (c.kind != ValueClass::kFinite) return WriteSpecial(c, out);
   const Text t = LayOutFinite(value, c, separator);
   Store(t, out);
-  return static_cast<std::size_t>(t.length);
+  return static_cast<std::size_t>(t.sign + t.length);
 }
 
 std::string DisplayText(long double value) {
@@ -561,7 +563,7 @@ std::string DisplayText(long double value) {
   }
   const Text t = LayOutFinite(value, c, DecimalSeparator());
   // Made at its length and written once, from the registers: no copy through a buffer.
-  std::string text(static_cast<std::size_t>(t.length), '\0');
+  std::string text(static_cast<std::size_t>(t.sign + t.length), '\0');
   Store(t, text.data());
   return text;
 }
