@@ -314,6 +314,9 @@ constexpr std::uint64_t kEightZeroDigits = 0x3030303030303030;  // "00000000"
 struct Digits {
   u128 text;
   int count;
+#if defined(__SSE2__)
+  __m128i vector;  // the same bytes
+#endif
 };
 
 #if defined(__SSE2__)
@@ -355,9 +358,17 @@ struct Digits {
   const auto text_low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(text));
   const auto text_high =
       static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(text, text)));
-  return {(u128{text_high} << 64) | text_low, count};
+  return {(u128{text_high} << 64) | text_low, count, text};
 }
 
+// 16 bytes 0xFF, then 16 bytes 0: the 16 bytes from 16 - n on are a mask of the first n bytes.
+alignas(32) constexpr std::array<unsigned char, 32> kFirstBytes = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// A mask of the first n bytes, n from 0 to 16.
+[[gnu::always_inline]] inline __m128i FirstBytes(int n) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstBytes.data() + 16 - n));
+}
 #else
 [[gnu::always_inline]] inline Digits DigitsOf(const Rounded& r) {
   static_assert(std::endian::native == std::endian::little, "digit words are little-endian");
@@ -476,6 +487,20 @@ struct Text {
     Place(t, x, mantissa);
     t.length = mantissa + exponent_length;
   } else if (e >= 1) {  // fixed, with an integer part; the digit zeros fill places beyond dk
+#if defined(__SSE2__)
+    // d1 ... de, SEP, then the rest moved up by a byte, with masks of the first e and e + 1
+    // bytes. For k <= e the text ends before the separator: it is there but not stored.
+    const __m128i before = FirstBytes(e);
+    const __m128i through = FirstBytes(e + 1);
+    const __m128i v = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(d.vector, before),
+                     _mm_andnot_si128(through, _mm_slli_si128(d.vector, 1))),
+        _mm_and_si128(_mm_xor_si128(through, before), _mm_set1_epi8(separator)));
+    const auto v_low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(v));
+    const auto v_high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
+    t.low = (u128{v_high} << 64) | v_low;
+    t.length = k > e ? k + 1 : e;
+#else
     if (k > e) {
       t.low = LowBytes(d.text, e) | (sep << (8 * e)) | ((d.text >> (8 * e)) << (8 * (e + 1)));
       t.length = k + 1;
@@ -483,6 +508,7 @@ struct Text {
       t.low = d.text;
       t.length = e;
     }
+#endif
   } else {                // fixed, below 1: "0", SEP, -E zeros, the digits
     const int z = 2 - e;  // 2 to 5
     t.low = LowBytes('0' | (sep << 8) | (u128{0x303030} << 16), z);
