@@ -588,9 +588,16 @@ std::string DisplayText(long double value) {
     return std::string(buffer, WriteSpecial(c, buffer));
   }
   const Text t = LayOutFinite(value, c, DecimalSeparator());
-  // Made at its length and written once, from the registers: no copy through a buffer.
-  std::string text(static_cast<std::size_t>(t.sign + t.length), '\0');
+  // Written once, from the registers: no copy through a buffer. The string is made at a fixed
+  // size, the characters a string holds in itself (15 in the standard library here) or else
+  // the longest text, so that it is filled by a few fixed stores rather than a call, and then
+  // cut to the text's length.
+  constexpr std::size_t kInPlace = 15;
+  const auto length = static_cast<std::size_t>(t.sign + t.length);
+  std::string text = length <= kInPlace ? std::string(kInPlace, '\0')
+                                        : std::string(static_cast<std::size_t>(kMaxDisplayLength), '\0');
   Store(t, text.data());
+  text.resize(length);
   return text;
 }
 
