@@ -340,12 +340,11 @@ struct Digits {
   const __m128i words = _mm_cvtsi64_si128(static_cast<long long>(groups << 2));
   const __m128i doubled = _mm_unpacklo_epi16(words, words);
   const __m128i divisors = _mm_set_epi16(-32768, 13108, 5243, 8389, -32768, 13108, 5243, 8389);
-  const __m128i shifts = _mm_set_epi16(-32768, 1 << 13, 1 << 11, 1 << 7, -32768, 1 << 13,
-                                       1 << 11, 1 << 7);
+  const __m128i shifts =
+      _mm_set_epi16(-32768, 1 << 13, 1 << 11, 1 << 7, -32768, 1 << 13, 1 << 11, 1 << 7);
   const auto single_digits = [&](__m128i x4) {  // a group in four lanes, as 4x
     const __m128i leading = _mm_mulhi_epu16(_mm_mulhi_epu16(x4, divisors), shifts);
-    return _mm_sub_epi16(leading,
-                         _mm_slli_epi64(_mm_mullo_epi16(leading, _mm_set1_epi16(10)), 16));
+    return _mm_sub_epi16(leading, _mm_slli_epi64(_mm_mullo_epi16(leading, _mm_set1_epi16(10)), 16));
   };
   const __m128i first = single_digits(_mm_unpacklo_epi32(doubled, doubled));
   const __m128i second = single_digits(_mm_unpackhi_epi32(doubled, doubled));
@@ -492,10 +491,10 @@ struct Text {
     // bytes. For k <= e the text ends before the separator: it is there but not stored.
     const __m128i before = FirstBytes(e);
     const __m128i through = FirstBytes(e + 1);
-    const __m128i v = _mm_or_si128(
-        _mm_or_si128(_mm_and_si128(d.vector, before),
-                     _mm_andnot_si128(through, _mm_slli_si128(d.vector, 1))),
-        _mm_and_si128(_mm_xor_si128(through, before), _mm_set1_epi8(separator)));
+    const __m128i v =
+        _mm_or_si128(_mm_or_si128(_mm_and_si128(d.vector, before),
+                                  _mm_andnot_si128(through, _mm_slli_si128(d.vector, 1))),
+                     _mm_and_si128(_mm_xor_si128(through, before), _mm_set1_epi8(separator)));
     const auto v_low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(v));
     const auto v_high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
     t.low = (u128{v_high} << 64) | v_low;
@@ -594,8 +593,9 @@ std::string DisplayText(long double value) {
   // cut to the text's length.
   constexpr std::size_t kInPlace = 15;
   const auto length = static_cast<std::size_t>(t.sign + t.length);
-  std::string text = length <= kInPlace ? std::string(kInPlace, '\0')
-                                        : std::string(static_cast<std::size_t>(kMaxDisplayLength), '\0');
+  std::string text = length <= kInPlace
+                         ? std::string(kInPlace, '\0')
+                         : std::string(static_cast<std::size_t>(kMaxDisplayLength), '\0');
   Store(t, text.data());
   text.resize(length);
   return text;
