@@ -142,7 +142,16 @@ struct ScalingSteps {
   std::array<Significand, 32> small;  // 10^0 ... 10^31, exact up to 10^27
   std::array<Significand, 16> thirty_twos;
   std::array<Significand, 10> five_twelves;
+  // For each entry t (normalised), floor((2^128 - 1) / t) - 2^64: the reciprocal with which
+  // QuotientInWords divides by t without a hardware division.
+  std::array<std::uint64_t, 32> small_inverse;
+  std::array<std::uint64_t, 16> thirty_twos_inverse;
+  std::array<std::uint64_t, 10> five_twelves_inverse;
 };
+
+std::uint64_t InverseOf(Significand t) {
+  return static_cast<std::uint64_t>(~u128{0} / t.bits);  // the 2^64 falls off in the cast
+}
 
 Significand SignificandOf(long double power) {
   const ExtendedFields f = FieldsOf(power);
@@ -160,6 +169,13 @@ const ScalingSteps kSteps = [] {
     }
     for (std::size_t i = 1; i < t.five_twelves.size(); ++i) {
       t.five_twelves[i] = SignificandOf(kFiveTwelves[i]);
+    }
+    for (std::size_t i = 1; i < t.small.size(); ++i) t.small_inverse[i] = InverseOf(t.small[i]);
+    for (std::size_t i = 1; i < t.thirty_twos.size(); ++i) {
+      t.thirty_twos_inverse[i] = InverseOf(t.thirty_twos[i]);
+    }
+    for (std::size_t i = 1; i < t.five_twelves.size(); ++i) {
+      t.five_twelves_inverse[i] = InverseOf(t.five_twelves[i]);
     }
   }
   return t;
@@ -198,6 +214,41 @@ struct RoundedWords {
           x.exponent + t.exponent + 64 - w.z + (w.wrapped ? 1 : 0)};
 }
 
+// x / t rounded to 64 bits, as RoundedQuotient(x, t), with the division of the 128-bit
+// dividend by t done by a multiplication with t's reciprocal v = floor((2^128 - 1) / t) - 2^64
+// (Moeller and Granlund, "Improved division by invariant integers", algorithm 4): for a high
+// word u1 < t and t normalised, the high word of v u1 + (u1 + 1) 2^64 + u0 is the quotient or
+// one more than it, and the low word tells which; a remainder still at least t calls for one
+// more step up. Both corrections make the quotient and remainder exact, so the rounding that
+// follows is the same as after a hardware division, which is slower here.
+[[gnu::always_inline]] inline Significand QuotientInWords(Significand x, Significand t,
+                                                          std::uint64_t inverse) {
+  // The dividend as in RoundedQuotient: x 2^63 for x >= t, x 2^64 below; u1 < t either way.
+  const bool at_least_one = x.bits >= t.bits;
+  const std::uint64_t u1 = at_least_one ? x.bits >> 1 : x.bits;
+  const std::uint64_t u0 = at_least_one ? x.bits << 63 : 0;
+  const u128 estimate = u128{inverse} * u1 + ((u128{u1 + 1} << 64) | u0);  // modulo 2^128
+  std::uint64_t q = static_cast<std::uint64_t>(estimate >> 64);
+  std::uint64_t remainder = u0 - q * t.bits;               // modulo 2^64
+  if (remainder > static_cast<std::uint64_t>(estimate)) {  // the estimate was one too large
+    --q;
+    remainder += t.bits;
+  }
+  if (remainder >= t.bits) {  // rare
+    ++q;
+    remainder -= t.bits;
+  }
+  int exponent = x.exponent - t.exponent - (at_least_one ? 63 : 64);
+  const std::uint64_t other = t.bits - remainder;  // remainder < t: 2 remainder vs t, no overflow
+  if (remainder > other || (remainder == other && (q & 1) != 0)) {
+    if (++q == 0) {  // carried into a new place
+      q = kIntegerBit;
+      ++exponent;
+    }
+  }
+  return {q, exponent};
+}
+
 // NearestWhole(ProductInWords(x, t)) where the product lies between 2^53 and 2^64, as the
 // working form does (10^16 to 10^19): the rounded r 2^(x.exponent + t.exponent + 64 - z) is
 // rounded to a whole number, ties to even, dropping d = z - 64 - x.exponent - t.exponent
@@ -213,6 +264,16 @@ struct RoundedWords {
   const std::uint64_t rounded = whole + (((w.kept & mask) + (mask >> 1) + odd) >> d);
   // For r = 2^64 (d >= 1 then, since the result is below 2^64) the whole number is 2^(64-d).
   return rounded + (static_cast<std::uint64_t>(w.wrapped) << ((64 - d) & 63));
+}
+
+// The divisions of WorkingForm for n < 0 (values from 10^18 up), apart from the everyday path
+// so that it does not take their registers.
+[[gnu::noinline]] std::uint64_t DividedWorkingForm(Significand x, std::uint32_t a, std::uint32_t b,
+                                                   std::uint32_t c) {
+  if (a != 0) x = QuotientInWords(x, kSteps.small[a], kSteps.small_inverse[a]);
+  if (b != 0) x = QuotientInWords(x, kSteps.thirty_twos[b], kSteps.thirty_twos_inverse[b]);
+  if (c != 0) x = QuotientInWords(x, kSteps.five_twelves[c], kSteps.five_twelves_inverse[c]);
+  return NearestWhole(x);
 }
 
 // NearestWhole(x 10^n) for x = m 2^(e-63), step by step as ScaleByPowerOfTen does it with
@@ -248,10 +309,7 @@ struct RoundedWords {
     }
     return WholeOfProduct(x, t);
   }
-  if (a != 0) x = RoundedQuotient(x, kSteps.small[a]);
-  if (b != 0) x = RoundedQuotient(x, kSteps.thirty_twos[b]);
-  if (c != 0) x = RoundedQuotient(x, kSteps.five_twelves[c]);
-  return NearestWhole(x);
+  return DividedWorkingForm(x, a, b, c);
 }
 
 // The same conversion in integer arithmetic: every rounding is the one the extended
