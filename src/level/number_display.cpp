@@ -451,21 +451,17 @@ alignas(32) constexpr std::array<unsigned char, 32> kFirstBytes = {
 struct Text {
   u128 low = 0;
   std::uint64_t high = 0;
-  int length = 0;  // of the text without the sign
+  int length = 0;  // of the text without the sign and the exponent
   int sign = 0;    // 1 for a "-" before the text
+  // The scientific form's "E", sign and digits, stored after the text (its own stores, so
+  // that it is not shifted into place across the words): 2 to 6 bytes, or none.
+  std::uint64_t exponent = 0;
+  int exponent_length = 0;
 };
 
-// t with v (of at most 16 significant bytes, none reaching past byte 23 once placed) ORed in
-// at byte `at`, 0 to 16.
-[[gnu::always_inline]] inline void Place(Text& t, u128 v, int at) {
-  if (at == 0) {
-    t.low |= v;
-  } else if (at < 16) {
-    t.low |= v << (8 * at);
-    t.high |= static_cast<std::uint64_t>(v >> (128 - 8 * at));
-  } else {
-    t.high |= static_cast<std::uint64_t>(v);
-  }
+// The number of characters the text takes.
+[[gnu::always_inline]] inline int LengthOf(const Text& t) {
+  return t.sign + t.length + t.exponent_length;
 }
 
 // The text's bytes from byte 8 on, shifted down by s bytes (s from 0 to 8): for the final
@@ -508,6 +504,21 @@ struct Text {
   } else {
     out[0] = static_cast<char>(low);
   }
+  // The exponent, 2 to 6 bytes, by two stores that may overlap, as above.
+  const int x = t.exponent_length;
+  if (x == 0) return;
+  char* const at = out + n;
+  if (x >= 4) {
+    const auto first = static_cast<std::uint32_t>(t.exponent);
+    const auto last = static_cast<std::uint32_t>(t.exponent >> (8 * (x - 4)));
+    std::memcpy(at, &first, 4);
+    std::memcpy(at + x - 4, &last, 4);
+  } else {
+    const auto first = static_cast<std::uint16_t>(t.exponent);
+    const auto last = static_cast<std::uint16_t>(t.exponent >> (8 * (x - 2)));
+    std::memcpy(at, &first, 2);
+    std::memcpy(at + x - 2, &last, 2);
+  }
 }
 
 // "E", a "-" for a negative x, and the digits of |x| < 10^4 without leading zeros, as bytes
@@ -532,17 +543,11 @@ struct Text {
   const int k = d.count;
   Text t;
   if (e > kDisplayPrecision || e < -3) {  // scientific: d1 [SEP d2 ... dk] E exponent
-    int mantissa = 1;
-    t.low = d.text & 0xFF;
-    if (k > 1) {
-      // d1, SEP, then d2 ... dk: at most 16 bytes.
-      t.low |= (sep << 8) | LowBytes((d.text >> 8) << 16, k + 1);
-      mantissa = k + 1;
-    }
-    int exponent_length;
-    const std::uint64_t x = ExponentText(e - 1, exponent_length);
-    Place(t, x, mantissa);
-    t.length = mantissa + exponent_length;
+    // d1, SEP, then d2 ... d15 moved up by a byte (d15's byte 15 is lost, at most 16 bytes
+    // are stored); for k = 1 only d1 is stored.
+    t.low = ((d.text << 8) & ~u128{0xFFFF}) | (d.text & 0xFF) | (sep << 8);
+    t.length = k > 1 ? k + 1 : 1;
+    t.exponent = ExponentText(e - 1, t.exponent_length);
   } else if (e >= 1) {  // fixed, with an integer part; the digit zeros fill places beyond dk
 #if defined(__SSE2__)
     // d1 ... de, SEP, then the rest moved up by a byte, with masks of the first e and e + 1
@@ -566,10 +571,20 @@ struct Text {
       t.length = e;
     }
 #endif
-  } else {                // fixed, below 1: "0", SEP, -E zeros, the digits
-    const int z = 2 - e;  // 2 to 5
-    t.low = LowBytes('0' | (sep << 8) | (u128{0x303030} << 16), z);
-    Place(t, d.text, z);
+  } else {  // fixed, below 1: "0", SEP, -E zeros, the digits
+    // The digits moved up by z = 2 - E bytes (2 to 5), word by word: the shift s is between
+    // 16 and 40, so each word's part and the part it passes to the next take a shift of
+    // less than 64 each. "0", SEP and three "0" are ORed over the bytes this leaves free;
+    // where a "0" falls on a digit it changes nothing, every ASCII digit having the bits of
+    // "0" set.
+    const int z = 2 - e;
+    const auto s = static_cast<unsigned>(8 * z);
+    const auto lo = static_cast<std::uint64_t>(d.text);
+    const auto hi = static_cast<std::uint64_t>(d.text >> 64);
+    const std::uint64_t prefix = '0' | (std::uint64_t{static_cast<unsigned char>(separator)} << 8) |
+                                 (std::uint64_t{0x303030} << 16);
+    t.low = (u128{(hi << s) | (lo >> (64 - s))} << 64) | ((lo << s) | prefix);
+    t.high = hi >> (64 - s);
     t.length = z + k;
   }
   t.sign = negative ? 1 : 0;
@@ -635,7 +650,7 @@ std::size_t WriteDisplayText(long double value, char separator, char* out) {
   if (c.kind != ValueClass::kFinite) return WriteSpecial(c, out);
   const Text t = LayOutFinite(value, c, separator);
   Store(t, out);
-  return static_cast<std::size_t>(t.sign + t.length);
+  return static_cast<std::size_t>(LengthOf(t));
 }
 
 std::string DisplayText(long double value) {
@@ -650,7 +665,7 @@ std::string DisplayText(long double value) {
   // the longest text, so that it is filled by a few fixed stores rather than a call, and then
   // cut to the text's length.
   constexpr std::size_t kInPlace = 15;
-  const auto length = static_cast<std::size_t>(t.sign + t.length);
+  const auto length = static_cast<std::size_t>(LengthOf(t));
   std::string text = length <= kInPlace
                          ? std::string(kInPlace, '\0')
                          : std::string(static_cast<std::size_t>(kMaxDisplayLength), '\0');
