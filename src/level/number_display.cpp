@@ -343,24 +343,6 @@ struct RoundedWords {
   }
 }
 
-constexpr std::uint64_t kEightZeroDigits = 0x3030303030303030;  // "00000000"
-
-// The eight decimal digits of n < 10^8 as ASCII, the first digit in the lowest byte (the first
-// in memory on a little-endian machine), all eight worked on at once: n is split into two
-// halves of four digits in the two 32-bit lanes of a word, each of these into two digit
-// pairs in 16-bit lanes, and each pair into its two digits in bytes. The multiplications by
-// reciprocals are exact for the ranges involved (n / 100 as n * 10486 >> 20 for n < 10^4,
-// n / 10 as n * 103 >> 10 for n < 100), and no lane's product reaches the next lane.
-[[gnu::always_inline]] inline std::uint64_t EightDigits(std::uint32_t n) {
-  const std::uint64_t high = n / 10'000;
-  const std::uint64_t quads = high | ((n - high * 10'000) << 32);
-  const std::uint64_t pairs_high = ((quads * 10486) >> 20) & 0x0000007F'0000007F;
-  const std::uint64_t pairs = ((quads - pairs_high * 100) << 16) | pairs_high;
-  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F'000F000F;
-  const std::uint64_t digits = tens | ((pairs - tens * 10) << 8);
-  return digits | kEightZeroDigits;
-}
-
 // The n lowest bytes of a 128-bit word, n from 0 to 16.
 [[gnu::always_inline]] inline u128 LowBytes(u128 v, int n) {
   return n >= 16 ? v : v & ((u128{1} << (8 * n)) - 1);
@@ -427,6 +409,24 @@ alignas(32) constexpr std::array<unsigned char, 32> kFirstBytes = {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstBytes.data() + 16 - n));
 }
 #else
+constexpr std::uint64_t kEightZeroDigits = 0x3030303030303030;  // "00000000"
+
+// The eight decimal digits of n < 10^8 as ASCII, the first digit in the lowest byte (the first
+// in memory on a little-endian machine), all eight worked on at once: n is split into two
+// halves of four digits in the two 32-bit lanes of a word, each of these into two digit
+// pairs in 16-bit lanes, and each pair into its two digits in bytes. The multiplications by
+// reciprocals are exact for the ranges involved (n / 100 as n * 10486 >> 20 for n < 10^4,
+// n / 10 as n * 103 >> 10 for n < 100), and no lane's product reaches the next lane.
+[[gnu::always_inline]] inline std::uint64_t EightDigits(std::uint32_t n) {
+  const std::uint64_t high = n / 10'000;
+  const std::uint64_t quads = high | ((n - high * 10'000) << 32);
+  const std::uint64_t pairs_high = ((quads * 10486) >> 20) & 0x0000007F'0000007F;
+  const std::uint64_t pairs = ((quads - pairs_high * 100) << 16) | pairs_high;
+  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F'000F000F;
+  const std::uint64_t digits = tens | ((pairs - tens * 10) << 8);
+  return digits | kEightZeroDigits;
+}
+
 [[gnu::always_inline]] inline Digits DigitsOf(const Rounded& r) {
   static_assert(std::endian::native == std::endian::little, "digit words are little-endian");
   const std::uint64_t q = r.digits18 / kDroppedDigits;
@@ -521,14 +521,28 @@ struct Text {
   }
 }
 
+// The two digits of 0 ... 99 as ASCII, the first in the low byte.
+constexpr std::array<std::uint16_t, 100> kDigitPairs = [] {
+  std::array<std::uint16_t, 100> pairs{};
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    pairs[i] = static_cast<std::uint16_t>(('0' + i / 10) | (('0' + i % 10) << 8));
+  }
+  return pairs;
+}();
+
 // "E", a "-" for a negative x, and the digits of |x| < 10^4 without leading zeros, as bytes
 // of a word; `length` gets their number.
 [[gnu::always_inline]] inline std::uint64_t ExponentText(std::int32_t x, int& length) {
   const bool negative = x < 0;
   const auto magnitude = static_cast<std::uint32_t>(negative ? -x : x);
   const int digits = magnitude >= 1000 ? 4 : magnitude >= 100 ? 3 : magnitude >= 10 ? 2 : 1;
-  // The last four of eight digits, the leading zeros then shifted out.
-  const std::uint64_t four = EightDigits(magnitude) >> 32;
+  // Four digits from two pairs of the table, the leading zeros then shifted out. The
+  // magnitude's hundreds are magnitude * 5243 >> 19: the factor exceeds 2^19 / 100 by a part
+  // in 43000, which for magnitude < 10^4 adds less than 0.0023 to a quotient whose fraction is
+  // at most 0.99, so the floor is that of magnitude / 100.
+  const std::uint32_t hundreds = (magnitude * 5243) >> 19;
+  const std::uint64_t four =
+      kDigitPairs[hundreds] | (std::uint64_t{kDigitPairs[magnitude - hundreds * 100]} << 16);
   const std::uint64_t shown = four >> (8 * (4 - digits));
   const int mark = negative ? 2 : 1;
   length = mark + digits;
