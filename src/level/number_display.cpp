@@ -631,6 +631,23 @@ std::size_t WriteSpecial(const Classified& c, char* out) {
   return Layout(DigitsOf(r), r.exponent, c.negative, separator);
 }
 
+// The text as a string, written once, from the registers: no copy through a buffer. The
+// string is made at a fixed size, the characters a string holds in itself (15 in the
+// standard library here) or else the longest text, so that it is filled by a few fixed stores
+// rather than a call, and then cut to the text's length. It is the one object this function
+// returns, so that it is made in the caller's place (a string returned from a function with
+// other returns was moved out, and a move of a string held in itself is a copy).
+[[gnu::always_inline]] inline std::string StringOf(const Text& t) {
+  constexpr std::size_t kInPlace = 15;
+  const auto length = static_cast<std::size_t>(LengthOf(t));
+  std::string text = length <= kInPlace
+                         ? std::string(kInPlace, '\0')
+                         : std::string(static_cast<std::size_t>(kMaxDisplayLength), '\0');
+  Store(t, text.data());
+  text.resize(length);
+  return text;
+}
+
 }  // namespace
 
 DecimalForm ToDecimalForm(long double value) {
@@ -673,19 +690,7 @@ std::string DisplayText(long double value) {
     char buffer[kMaxDisplayLength];
     return std::string(buffer, WriteSpecial(c, buffer));
   }
-  const Text t = LayOutFinite(value, c, DecimalSeparator());
-  // Written once, from the registers: no copy through a buffer. The string is made at a fixed
-  // size, the characters a string holds in itself (15 in the standard library here) or else
-  // the longest text, so that it is filled by a few fixed stores rather than a call, and then
-  // cut to the text's length.
-  constexpr std::size_t kInPlace = 15;
-  const auto length = static_cast<std::size_t>(LengthOf(t));
-  std::string text = length <= kInPlace
-                         ? std::string(kInPlace, '\0')
-                         : std::string(static_cast<std::size_t>(kMaxDisplayLength), '\0');
-  Store(t, text.data());
-  text.resize(length);
-  return text;
+  return StringOf(LayOutFinite(value, c, DecimalSeparator()));
 }
 
 }  // namespace rflevel
