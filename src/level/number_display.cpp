@@ -444,7 +444,7 @@ constexpr std::uint64_t kEightZeroDigits = 0x3030303030303030;  // "00000000"
 }
 #endif
 
-// A laid-out text of up to 24 bytes, held in registers: bytes 0 to 15 in `low`, 16 to 23 in
+// A laid-out text of up to 20 bytes, held in registers: bytes 0 to 15 in `low`, 16 to 19 in
 // `high`, the first character in the lowest byte. It is built there and stored once, so that
 // nothing is read back from memory that was just written in pieces (a load that spans two
 // stores cannot take its data from the store buffer and waits for the stores to retire).
@@ -464,11 +464,13 @@ struct Text {
   return t.sign + t.length + t.exponent_length;
 }
 
-// The text's bytes from byte 8 on, shifted down by s bytes (s from 0 to 8): for the final
-// eight bytes of a text of 16 + s bytes.
+// The text's bytes from byte 8 on, shifted down by s bytes: for the final eight bytes of a
+// text of 16 + s bytes. Only a text below 1 is longer than 16 bytes (at most 5 + 15), so s is
+// 1 to 4 and both word shifts stay below 64.
 [[gnu::always_inline]] inline std::uint64_t BytesFrom(const Text& t, int s) {
-  const u128 upper = (u128{t.high} << 64) | (t.low >> 64);
-  return static_cast<std::uint64_t>(upper >> (8 * s));
+  const auto middle = static_cast<std::uint64_t>(t.low >> 64);
+  const auto bits = static_cast<unsigned>(8 * s);
+  return (middle >> bits) | (t.high << (64 - bits));
 }
 
 // Stores exactly the text's bytes at `out`, from registers: a leading block and a trailing
@@ -485,8 +487,10 @@ struct Text {
     const auto middle = static_cast<std::uint64_t>(t.low >> 64);
     std::memcpy(out, &low, 8);
     std::memcpy(out + 8, &middle, 8);
-    const std::uint64_t last = BytesFrom(t, n - 16);
-    std::memcpy(out + n - 8, &last, 8);
+    if (n > 16) {
+      const std::uint64_t last = BytesFrom(t, n - 16);
+      std::memcpy(out + n - 8, &last, 8);
+    }
   } else if (n >= 8) {
     std::memcpy(out, &low, 8);
     const auto last = static_cast<std::uint64_t>(t.low >> (8 * (n - 8)));
