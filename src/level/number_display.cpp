@@ -492,8 +492,12 @@ struct Text {
       std::memcpy(out + n - 8, &last, 8);
     }
   } else if (n >= 8) {
+    // Bytes n - 8 to n - 1, word by word: the shift b is 0 to 56, and the high word moves up
+    // by 64 - b in two steps, 63 - b and 1, so that b = 0 gives 0 and not an undefined shift.
+    const auto middle = static_cast<std::uint64_t>(t.low >> 64);
+    const auto b = static_cast<unsigned>(8 * (n - 8));
+    const std::uint64_t last = (low >> b) | ((middle << (63 - b)) << 1);
     std::memcpy(out, &low, 8);
-    const auto last = static_cast<std::uint64_t>(t.low >> (8 * (n - 8)));
     std::memcpy(out + n - 8, &last, 8);
   } else if (n >= 4) {
     const auto first = static_cast<std::uint32_t>(low);
