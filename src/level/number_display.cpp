@@ -39,6 +39,12 @@ struct Classified {
   if constexpr (kExtendedIsX87) {
     const ExtendedFields f = FieldsOf(value);
     const bool integer_bit = (f.significand & kIntegerBit) != 0;
+    // Every finite non-zero value by one test: an exponent from 1 to 32766 (unsigned
+    // arithmetic takes 0 past the top) with the integer bit set.
+    if (f.biased_exponent - 1 < kExtendedMaxBiased - 1 && integer_bit) [[likely]] {
+      return {ValueClass::kFinite, static_cast<std::int32_t>(f.biased_exponent) - kExtendedBias,
+              f.negative, f.significand};
+    }
     if (f.biased_exponent == 0) return {ValueClass::kZero, 0, f.negative};
     if (f.biased_exponent == kExtendedMaxBiased) {
       const bool infinite = !integer_bit || (f.significand & ~kIntegerBit) == 0;
@@ -266,10 +272,10 @@ struct RoundedWords {
   return rounded + (static_cast<std::uint64_t>(w.wrapped) << ((64 - d) & 63));
 }
 
-// The divisions of WorkingForm for n < 0 (values from 10^18 up), apart from the everyday path
-// so that it does not take their registers.
-[[gnu::noinline]] std::uint64_t DividedWorkingForm(Significand x, std::uint32_t a, std::uint32_t b,
-                                                   std::uint32_t c) {
+// The divisions of WorkingForm for n < 0 (values from 10^18 up). Inlined: a call costs more
+// here than the registers it would keep free for the everyday path.
+[[gnu::always_inline]] inline std::uint64_t DividedWorkingForm(Significand x, std::uint32_t a,
+                                                               std::uint32_t b, std::uint32_t c) {
   if (a != 0) x = QuotientInWords(x, kSteps.small[a], kSteps.small_inverse[a]);
   if (b != 0) x = QuotientInWords(x, kSteps.thirty_twos[b], kSteps.thirty_twos_inverse[b]);
   if (c != 0) x = QuotientInWords(x, kSteps.five_twelves[c], kSteps.five_twelves_inverse[c]);
