@@ -25,8 +25,8 @@ struct Significand {
 // ScaledExactly(w, n): w x 10^n rounded to 64 significant bits, for w > 0 and
 //   |n| <= kMaxExactScale.
 // RoundedProduct(a, b): a x b rounded to 64 significant bits, for normalised a and b.
-// RoundedProduct(x, t), RoundedQuotient(x, t): x t and x / t rounded to 64 significant bits,
-//   for normalised x and t, as one x87 multiplication or division of the two.
+// RoundedProduct(x, t): x t rounded to 64 significant bits, for normalised x and t, as one x87
+//   multiplication of the two.
 // NearestWhole(v): the whole number nearest v (ties to even), for v < 2^64.
 // ToExtended(v): the extended value of v (within the extended range); needs kExtendedIsX87.
 // ExactlyScaled(w, n): w x 10^n as an extended value, for |n| <= kMaxExactScale (0 for w = 0).
@@ -117,46 +117,6 @@ inline Significand RoundedProduct(Significand x, Significand t) {
   Significand y = RoundedProduct(x.bits, t.bits);
   y.exponent += x.exponent + t.exponent;
   return y;
-}
-
-namespace exact_scaling_detail {
-
-// (high 2^64 + low) / d with its remainder, for high < d: the quotient fits 64 bits.
-inline std::uint64_t DivideWide(std::uint64_t high, std::uint64_t low, std::uint64_t d,
-                                std::uint64_t& remainder) {
-#if defined(__GNUC__) && defined(__x86_64__)
-  std::uint64_t q;
-  asm("divq %4" : "=a"(q), "=d"(remainder) : "a"(low), "d"(high), "rm"(d) : "cc");
-  return q;
-#else
-  const u128 n = (u128{high} << 64) | low;
-  remainder = static_cast<std::uint64_t>(n % d);
-  return static_cast<std::uint64_t>(n / d);
-#endif
-}
-
-}  // namespace exact_scaling_detail
-
-inline Significand RoundedQuotient(Significand x, Significand t) {
-  using namespace exact_scaling_detail;
-  // With x and t in [2^63, 2^64), x / t lies in (1/2, 2). The dividend x 2^63 (for x >= t) or
-  // x 2^64 (for x < t) makes the quotient one of exactly 64 bits, in [2^63, 2^64), and its
-  // high word stays below t, as the division needs. The remainder decides the rounding: up
-  // when it is more than half of t, and on an exact half when the quotient is odd.
-  const bool at_least_one = x.bits >= t.bits;
-  const std::uint64_t high = at_least_one ? x.bits >> 1 : x.bits;
-  const std::uint64_t low = at_least_one ? x.bits << 63 : 0;
-  std::uint64_t remainder;
-  std::uint64_t q = DivideWide(high, low, t.bits, remainder);
-  int exponent = x.exponent - t.exponent - (at_least_one ? 63 : 64);
-  const std::uint64_t other = t.bits - remainder;  // remainder < t: 2 remainder vs t, no overflow
-  if (remainder > other || (remainder == other && (q & 1) != 0)) {
-    if (++q == 0) {  // carried into a new place
-      q = kIntegerBit;
-      ++exponent;
-    }
-  }
-  return {q, exponent};
 }
 
 inline std::uint64_t NearestWhole(Significand v) {

@@ -220,8 +220,9 @@ struct RoundedWords {
           x.exponent + t.exponent + 64 - w.z + (w.wrapped ? 1 : 0)};
 }
 
-// x / t rounded to 64 bits, as RoundedQuotient(x, t), with the division of the 128-bit
-// dividend by t done by a multiplication with t's reciprocal v = floor((2^128 - 1) / t) - 2^64
+// x / t rounded to 64 significant bits, to nearest, ties to even, as one x87 division of the
+// two, for normalised x and t; the division of the 128-bit dividend by t is done by a
+// multiplication with t's reciprocal v = floor((2^128 - 1) / t) - 2^64
 // (Moeller and Granlund, "Improved division by invariant integers", algorithm 4): for a high
 // word u1 < t and t normalised, the high word of v u1 + (u1 + 1) 2^64 + u0 is the quotient or
 // one more than it, and the low word tells which; a remainder still at least t calls for one
@@ -229,7 +230,10 @@ struct RoundedWords {
 // follows is the same as after a hardware division, which is slower here.
 [[gnu::always_inline]] inline Significand QuotientInWords(Significand x, Significand t,
                                                           std::uint64_t inverse) {
-  // The dividend as in RoundedQuotient: x 2^63 for x >= t, x 2^64 below; u1 < t either way.
+  // With x and t in [2^63, 2^64), x / t lies in (1/2, 2). The dividend x 2^63 (for x >= t) or
+  // x 2^64 (for x < t) makes the quotient one of exactly 64 bits, in [2^63, 2^64), and its high
+  // word u1 stays below t, as the division needs. The remainder decides the rounding: up when
+  // it is more than half of t, and on an exact half when the quotient is odd.
   const bool at_least_one = x.bits >= t.bits;
   const std::uint64_t u1 = at_least_one ? x.bits >> 1 : x.bits;
   const std::uint64_t u0 = at_least_one ? x.bits << 63 : 0;
