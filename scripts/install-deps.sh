@@ -18,6 +18,8 @@ packages=(
   locales appstream desktop-file-utils
   # renders the icon's PNGs from its SVG (packaging/icons/render.sh)
   librsvg2-bin
+  # the window's narrow face, in which a field shows the longest numbers whole
+  fonts-liberation
   # fuzzing, sanitizers and memory checks
   clang libclang-rt-14-dev valgrind
 )

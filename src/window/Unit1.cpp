@@ -23,6 +23,7 @@
 #include "rflevel/decimal_separator.h"
 #include "rflevel/fault.h"
 #include "screen_centred_box.h"
+#include "window_font.h"
 
 #ifndef RFLEVEL_CREDIT_TEXT
 #define RFLEVEL_CREDIT_TEXT "rflevel"
@@ -39,10 +40,6 @@ namespace {
 using rflevel::Unit;
 
 constexpr char kTitleProperty[] = "applicationTitle";
-
-// The window font: this face where it is installed, else the system's sans-serif.
-constexpr char kFontFamily[] = "MS Sans Serif";
-constexpr int kFontPixelSize = 11;
 
 // One row per field, top to bottom. Fields stand kFieldPitch apart; each label starts 8 pixels
 // right of its field and 3 pixels lower, and is as wide as the window font makes its caption.
@@ -110,11 +107,6 @@ void TForm1::BuildComponents() {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromUtf8(kMainCaption));
   setBackgroundRole(QPalette::Button);
-  QFont font = QApplication::font();
-  font.setFamilies({QString::fromLatin1(kFontFamily), font.family()});
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(kFontPixelSize);
-  setFont(font);
 #ifdef RFLEVEL_HAVE_ICON
   // MAINICON, from pixels compiled in: the images are used where they lie, and no PNG is read.
   QIcon icon;
@@ -162,6 +154,9 @@ void TForm1::BuildComponents() {
   WireField(Edit5, Unit::kMicrovolt, &TForm1::Edit5KeyPress);
   WireField(Edit6, Unit::kMilliwatt, &TForm1::Edit6KeyPress);
   for (std::size_t i = 1; i < rflevel::kUnitCount; ++i) setTabOrder(*fields[i - 1], *fields[i]);
+  // Every control takes the window's font, chosen so that a field shows any written number whole.
+  setFont(ChooseWindowFont(QApplication::font(), WindowFontFaces(), kWindowFontPixelSize,
+                           FieldTextRoom(*Edit1), QLatin1Char(rflevel::DecimalSeparator())));
   Edit1->setFocus(Qt::OtherFocusReason);
 
   PopupMenu1 = new QMenu(this);

@@ -190,9 +190,9 @@ class LayoutTest : public QObject {
 
   void everyControlTakesTheElevenPixelWindowFont() {
     QCOMPARE(form_->font().pixelSize(), 11);
-    QCOMPARE(form_->font().families().value(0), QString("MS Sans Serif"));
     for (const QWidget* child : form_->Panel1->findChildren<QWidget*>()) {
       QCOMPARE(child->font().pixelSize(), 11);
+      QCOMPARE(child->font().families(), form_->font().families());
     }
   }
 

@@ -272,6 +272,36 @@ done
 convert "$artifacts/after.png" -crop "${fw}x${fh}+${fx}+${fy}" +repage "$artifacts/window.png" ||
   fail "cannot crop the window from the screenshot"
 
+# --- long numbers are shown whole: Home and End do not scroll a written field -----------------
+# -24680.1234567 dBμV writes 22 characters into the μV field and 20 into the mW field. A field
+# that cannot show its text whole scrolls it to keep the caret in view. So each written field is
+# clicked and sent to the end of its text, then Edit1 is clicked (so that no caret is drawn in
+# them) and the window shot; the same again from the start of the texts; each field must look
+# the same in both shots.
+field_centre() { # field_centre K: the root coordinates of the middle of field K
+  echo "$((cx + field_x + field_w / 2)) $((cy + field_y + field_pitch * ($1 - 1) + field_h / 2))"
+}
+shot_from() { # shot_from KEY PNG: fields 2 to 6 shot after KEY was pressed in each
+  local k
+  for k in 2 3 4 5 6; do
+    xdotool mousemove $(field_centre $k) click 1 sleep 0.05 key "$1"
+  done
+  xdotool mousemove $(field_centre 1) click 1 sleep 0.05 mousemove 0 $((screen_h - 1)) sleep 0.2
+  screenshot "$2"
+}
+xdotool mousemove $(field_centre 1) click 1 sleep 0.05 key ctrl+a
+xdotool type --delay 40 -- "-24680.1234567"
+sleep 0.2
+shot_from End "$artifacts/end.png" || fatal "cannot take a screenshot"
+shot_from Home "$artifacts/home.png" || fatal "cannot take a screenshot"
+for k in 2 3 4 5 6; do
+  if [ "$(field_pixels "$artifacts/end.png" $k)" = "$(field_pixels "$artifacts/home.png" $k)" ]; then
+    pass "Edit$k shows its text whole: End and Home show it alike"
+  else
+    fail "Edit$k scrolls its text between End and Home (see end.png, home.png)"
+  fi
+done
+
 # --- closing the window ends the program with exit status 0 ---------------------------------
 if kill -0 "$app_pid" 2>/dev/null; then
   # Asked the way a task bar asks; the window manager passes it on as WM_DELETE_WINDOW.
