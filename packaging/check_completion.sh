@@ -41,7 +41,7 @@ source "$bash_completion"
 
 failures=0
 if __load_completion rflevel-cli && [ "${rflevel_completion_test_loaded_from_prefix:-}" = yes ] &&
-  complete -p rflevel-cli | grep -q -- '-F _rflevel_cli'; then
+  [[ $(complete -p rflevel-cli) == *"-F _rflevel_cli "* ]]; then
   echo "ok   bash-completion loads the completion from $install_dir under the prefix"
 else
   echo "FAIL bash-completion does not load the completion from $install_dir under the prefix"

@@ -44,7 +44,8 @@ fi
 mkdir "$scratch/unpacked"
 dpkg-deb --extract "$deb" "$scratch/unpacked"
 for program in "$scratch"/unpacked/usr/bin/*; do
-  if ! readelf --dyn-syms --wide "$program" | grep -q ' __stack_chk_fail@'; then
+  symbols=$(readelf --dyn-syms --wide "$program")
+  if ! grep -q ' __stack_chk_fail@' <<<"$symbols"; then
     echo "FAIL $(basename "$program") is built without the stack protector"
     failures=$((failures + 1))
   fi

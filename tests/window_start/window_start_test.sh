@@ -69,7 +69,7 @@ check "With a platform chosen in QT_QPA_PLATFORM that cannot start, the line nam
 check "--version answers without a display" 0 "$version_text" "" -- --version
 check "--version answers also after other arguments" 0 "$version_text" "" -- -x --version
 check "--help answers without a display" 0 "*" "" -- --help
-if ! head -n 1 "$scratch/out" | grep -q '^Usage: rflevel '; then
+if [[ $(head -n 1 "$scratch/out") != "Usage: rflevel "* ]]; then
   echo "FAIL --help begins with a usage line: $(head -n 1 "$scratch/out")"
   failures=$((failures + 1))
 fi
