@@ -32,8 +32,7 @@ constexpr const char* kHelp =
 
 constexpr const char* kVersion = "rflevel " RFLEVEL_VERSION
                                  "\n"
-                                 "Copyright (c) 2026 The rflevel developers\n"
-                                 "License MIT: <https://opensource.org/licenses/MIT>\n";
+                                 "License: MIT\n";
 
 // Writes a text that answers an option and ends the program, with status 1 when it could not
 // be written (a full disk, a closed pipe).

@@ -56,9 +56,11 @@ render() {
   echo "checked the options of $(basename "$program") --help"
 }
 
-# The examples: an indented "$ " line is a command, the indented lines under it, and the empty
-# lines between them, its output.
+# The examples: an indented "$ " line is a command, the lines under it indented as far, and the
+# empty lines between them, its output. Blanks at the ends of lines are not compared (a TAB
+# before an empty last column is no visible text on the page).
 command=""
+indent=""
 blanks=0
 ran=0
 start_example() {
@@ -71,7 +73,8 @@ end_example() {
   local first=${command%% *}
   if [ "$first" = printf ] || [ "$first" = "$(basename "$program")" ]; then
     ran=$((ran + 1))
-    (cd "$scratch/cwd" && LC_ALL=C.UTF-8 bash -c "$command") 2>&1 | expand >"$scratch/actual"
+    (cd "$scratch/cwd" && LC_ALL=C.UTF-8 bash -c "$command") 2>&1 | expand |
+      sed 's/ *$//' >"$scratch/actual"
     if ! diff -u "$scratch/expected" "$scratch/actual" >"$scratch/diff"; then
       fail "example '$command' prints other lines than the page shows:"
       cat "$scratch/diff"
@@ -91,12 +94,13 @@ examples() {
   mkdir "$scratch/cwd"
   local line
   while IFS= read -r line; do
-    if [[ $line =~ ^\ {8,}\$\ (.*)$ ]]; then
+    if [[ $line =~ ^(\ {8,})\$\ (.*)$ ]]; then
       end_example
-      start_example "${BASH_REMATCH[1]}"
-    elif [[ $line =~ ^\ {8,}(.*)$ ]] && [ -n "$command" ]; then
+      start_example "${BASH_REMATCH[2]}"
+      indent=${BASH_REMATCH[1]}
+    elif [ -n "$command" ] && [[ $line == "$indent"* ]]; then
       for ((; blanks > 0; blanks--)); do echo >>"$scratch/expected"; done
-      printf '%s\n' "${BASH_REMATCH[1]}" >>"$scratch/expected"
+      printf '%s\n' "${line#"$indent"}" | sed 's/ *$//' >>"$scratch/expected"
     elif [ -z "$line" ]; then
       blanks=$((blanks + 1))
     else

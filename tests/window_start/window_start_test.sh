@@ -52,8 +52,7 @@ check() {
 
 no_display="rflevel: cannot open a display"
 version_text="rflevel $version
-Copyright (c) 2026 The rflevel developers
-License MIT: <https://opensource.org/licenses/MIT>"
+License: MIT"
 
 check "With no display variable set, the window says so in one line and ends with status 1" \
   1 "" "$no_display: neither DISPLAY nor WAYLAND_DISPLAY is set" -- 
