@@ -16,8 +16,9 @@ build=(
   # toolchain and build; dpkg-dev gives dpkg-buildflags and dpkg-shlibdeps, file is used by
   # the .deb generator
   g++ cmake make pkgconf dpkg-dev file
-  # the window, and the font that has its Chinese captions and the mu
-  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wqy-microhei
+  # the window, the font that has its Chinese captions and the mu, and its narrow face, in
+  # which a field shows the longest numbers whole
+  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wqy-microhei fonts-liberation
 )
 
 test=(
