@@ -6,15 +6,30 @@ PREFIX     ?= /usr/local
 CMAKE_ARGS ?=
 FUZZ_SECONDS ?= 180
 
-.PHONY: all deps configure build run test bench fuzz install package clean
+# The package groups of scripts/install-deps.sh a target installs first, and whether its build
+# has the tests: building, running, installing and packaging need no test tool.
+DEPS        = build
+BUILD_TESTS = OFF
+test: DEPS = build test
+test: BUILD_TESTS = ON
+bench: DEPS = build bench
+fuzz: DEPS = build fuzz
+
+# What `make install` put in place, for `make uninstall`.
+INSTALL_RECORD = $(BUILD)/install-record.txt
+
+.PHONY: all deps configure build run test bench fuzz install uninstall package clean
 
 all: build
 
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh $(DEPS)
 
+# The build that is run, tested, installed and packaged has the hardening flags of Debian's
+# packages.
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRFLEVEL_HARDENING=ON \
+	  -DRFLEVEL_BUILD_TESTS=$(BUILD_TESTS) $(CMAKE_ARGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -40,7 +55,12 @@ fuzz: deps
 	@JOBS=$(JOBS) bash scripts/fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
 install: build
-	@cmake --install $(BUILD) --prefix $(PREFIX)
+	@cmake -DBUILD_DIR=$(BUILD) -DPREFIX=$(PREFIX) -DRECORD=$(INSTALL_RECORD) \
+	  -P packaging/install.cmake
+
+# Removes every file `make install` put in place, and the folders it made that are now empty.
+uninstall:
+	@cmake -DRECORD=$(INSTALL_RECORD) -P packaging/uninstall.cmake
 
 package: build
 	@cd $(BUILD) && cpack -G DEB

@@ -1,28 +1,72 @@
 #!/usr/bin/env bash
-# Installs, from Debian's archive, whatever the build, the window and the tests need and this
-# machine lacks. Safe to run again: it asks apt only for packages that are missing.
+# Installs, from Debian's archive, the packages of the named groups that this machine lacks.
+# Safe to run again: it asks apt only for packages that are missing.
+#   usage: scripts/install-deps.sh GROUP...
+#
+# One group per make target, so that building and running rflevel installs no test tools:
+#   build   building, running, installing and packaging (make, make run, make install,
+#           make package); every other target needs it too
+#   test    the tests (make test), on top of build
+#   fuzz    the fuzz runs (make fuzz), on top of build
+#   bench   the benchmarks (make bench), on top of build
+# A target installs build and its own group; a package that two targets need is in both.
 set -euo pipefail
 
-packages=(
-  # toolchain and build
+build=(
+  # toolchain and build; dpkg-dev gives dpkg-buildflags and dpkg-shlibdeps, file is used by
+  # the .deb generator
   g++ cmake make pkgconf dpkg-dev file
-  # the window
-  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wqy-microhei
-  # unit tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # the window, the font that has its Chinese captions and the mu, and its narrow face, in
+  # which a field shows the longest numbers whole
+  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wqy-microhei fonts-liberation
+)
+
+test=(
+  # unit tests
+  libgtest-dev libgmock-dev
   # a real X server for the window tests, a window manager, X clients for inspection
   xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick
-  # the X clients of the X11 test and the start-up benchmark
+  # the X clients of the X11 test
   libxcb1-dev
   # the comma locale the tests generate, desktop metadata checks
   locales appstream desktop-file-utils
-  # renders the icon's PNGs from its SVG (packaging/icons/render.sh)
+  # renders the icon's PNGs from its SVG (packaging/icons/render.sh, run after changing it)
   librsvg2-bin
-  # the window's narrow face, in which a field shows the longest numbers whole
-  fonts-liberation
-  # fuzzing, sanitizers and memory checks
-  clang libclang-rt-14-dev valgrind
+  # memory checks (the sanitizers come with g++)
+  valgrind
+  # the package, the manual pages and the shell completion, checked by their real readers
+  lintian man-db bash-completion
 )
+
+fuzz=(
+  # libFuzzer and the sanitizers it is built with
+  clang libclang-rt-14-dev
+)
+
+bench=(
+  # Google Benchmark
+  libbenchmark-dev
+  # the start-up benchmark: a real X server, a window manager, the X clients
+  xvfb xauth openbox x11-utils libxcb1-dev
+)
+
+if [ $# -eq 0 ]; then
+  echo "usage: $0 GROUP... (build, test, fuzz, bench)" >&2
+  exit 2
+fi
+packages=()
+for group in "$@"; do
+  case $group in
+    build) packages+=("${build[@]}") ;;
+    test) packages+=("${test[@]}") ;;
+    fuzz) packages+=("${fuzz[@]}") ;;
+    bench) packages+=("${bench[@]}") ;;
+    *)
+      echo "$0: unknown group '$group' (build, test, fuzz, bench)" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -30,6 +74,10 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# A package that two groups name is asked for once.
+if [ ${#missing[@]} -ne 0 ]; then
+  mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

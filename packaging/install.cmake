@@ -1,0 +1,65 @@
+# `make install`: `cmake --install` of BUILD_DIR into PREFIX, and a record in RECORD of what it
+# put in place, for packaging/uninstall.cmake: every file, and every folder that did not exist
+# before. Installing again, into the same or another prefix, adds to the record.
+#   cmake -DBUILD_DIR=build -DPREFIX=/usr/local -DRECORD=build/install-record.txt -P install.cmake
+foreach(variable BUILD_DIR PREFIX RECORD)
+  if(NOT DEFINED ${variable})
+    message(FATAL_ERROR "${variable} is not set")
+  endif()
+endforeach()
+get_filename_component(PREFIX "${PREFIX}" ABSOLUTE)
+get_filename_component(BUILD_DIR "${BUILD_DIR}" ABSOLUTE)
+get_filename_component(RECORD "${RECORD}" ABSOLUTE)
+
+# rflevel_install(PREFIX QUIET): the files `cmake --install` wrote, from its manifest.
+function(rflevel_install prefix quiet variable)
+  set(output)
+  if(quiet)
+    set(output OUTPUT_QUIET)
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
+    RESULT_VARIABLE rc ${output})
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cmake --install into ${prefix} failed: ${rc}")
+  endif()
+  file(STRINGS ${BUILD_DIR}/install_manifest.txt files)
+  set(${variable} ${files} PARENT_SCOPE)
+endfunction()
+
+# The folders the installation will make are found by installing into a scratch prefix first:
+# the manifest names the files, their folders are looked for under PREFIX before the real run.
+set(stage ${BUILD_DIR}/install-stage)
+file(REMOVE_RECURSE ${stage})
+rflevel_install(${stage} TRUE staged_files)
+file(REMOVE_RECURSE ${stage})
+set(new_folders)
+foreach(staged IN LISTS staged_files)
+  file(RELATIVE_PATH relative ${stage} ${staged})
+  get_filename_component(folder ${relative} DIRECTORY)
+  while(folder)
+    if(NOT IS_DIRECTORY ${PREFIX}/${folder})
+      list(APPEND new_folders ${PREFIX}/${folder})
+    endif()
+    get_filename_component(folder ${folder} DIRECTORY)
+  endwhile()
+endforeach()
+if(NOT IS_DIRECTORY ${PREFIX})
+  list(APPEND new_folders ${PREFIX})
+endif()
+
+rflevel_install(${PREFIX} FALSE installed_files)
+
+set(record)
+if(EXISTS ${RECORD})
+  file(STRINGS ${RECORD} record)
+endif()
+foreach(file IN LISTS installed_files)
+  list(APPEND record "file ${file}")
+endforeach()
+foreach(folder IN LISTS new_folders)
+  list(APPEND record "folder ${folder}")
+endforeach()
+list(REMOVE_DUPLICATES record)
+list(JOIN record "\n" text)
+file(WRITE ${RECORD} "${text}\n")
+message(STATUS "Recorded for make uninstall: ${RECORD}")

@@ -1,0 +1,56 @@
+# `make uninstall`: removes what packaging/install.cmake recorded in RECORD, every file and
+# then every folder that the installation made, where it is empty now; then the record.
+#   cmake -DRECORD=build/install-record.txt -P uninstall.cmake
+if(NOT DEFINED RECORD)
+  message(FATAL_ERROR "RECORD is not set")
+endif()
+if(NOT EXISTS ${RECORD})
+  message(STATUS "Nothing to uninstall: ${RECORD} does not exist (nothing was installed "
+                 "with make install from this build folder)")
+  return()
+endif()
+
+file(STRINGS ${RECORD} record)
+set(files)
+set(folders)
+foreach(line IN LISTS record)
+  if(line MATCHES "^file (.+)$")
+    list(APPEND files ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^folder (.+)$")
+    list(APPEND folders ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+
+set(failed)
+foreach(file IN LISTS files)
+  if(EXISTS ${file} OR IS_SYMLINK ${file})
+    message(STATUS "Removing: ${file}")
+    file(REMOVE ${file})
+    if(EXISTS ${file} OR IS_SYMLINK ${file})
+      list(APPEND failed ${file})
+    endif()
+  endif()
+endforeach()
+
+# The deepest folders first, so that a folder's own folders are gone when it is looked at.
+list(SORT folders ORDER DESCENDING)
+foreach(folder IN LISTS folders)
+  if(NOT IS_DIRECTORY ${folder})
+    continue()
+  endif()
+  file(GLOB entries LIST_DIRECTORIES true ${folder}/* ${folder}/.*)
+  if(entries)
+    message(STATUS "Keeping ${folder}: it holds other files")
+    continue()
+  endif()
+  message(STATUS "Removing: ${folder}/")
+  file(REMOVE_RECURSE ${folder})  # empty, as just seen
+  if(IS_DIRECTORY ${folder})
+    list(APPEND failed ${folder})
+  endif()
+endforeach()
+
+if(failed)
+  message(FATAL_ERROR "could not remove: ${failed}")
+endif()
+file(REMOVE ${RECORD})
