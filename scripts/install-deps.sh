@@ -20,6 +20,8 @@ packages=(
   librsvg2-bin
   # fuzzing, sanitizers and memory checks
   clang libclang-rt-14-dev valgrind
+  # rflevel-cli's tests read its csv and json back with Python; its benchmark measures GNU units
+  python3 units
 )
 
 missing=()
