@@ -20,8 +20,9 @@ packages=(
   librsvg2-bin
   # fuzzing, sanitizers and memory checks
   clang libclang-rt-14-dev valgrind
-  # rflevel-cli's tests read its csv and json back with Python; its benchmark measures GNU units
-  python3 units
+  # rflevel-cli's tests read its csv and json back with Python; its benchmark measures it
+  # beside GNU units, and its memory with GNU time
+  python3 units time
 )
 
 missing=()
