@@ -9,14 +9,23 @@
 namespace rflevel::cli {
 
 namespace {
+
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Bytes as they are: where the system has a text mode, it would turn CR LF into LF itself.
+#ifdef O_BINARY
+constexpr int kOpenFlags = O_RDONLY | O_BINARY;
+#else
+constexpr int kOpenFlags = O_RDONLY;
+#endif
+
 }  // namespace
 
 InputFile::InputFile() : descriptor_(STDIN_FILENO) {}
 
 InputFile::InputFile(const std::string& name) {
   do {
-    descriptor_ = open(name.c_str(), O_RDONLY);
+    descriptor_ = open(name.c_str(), kOpenFlags);
   } while (descriptor_ < 0 && errno == EINTR);
   if (descriptor_ < 0) NoteError(errno);
   owned_ = descriptor_ >= 0;
