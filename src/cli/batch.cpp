@@ -70,9 +70,7 @@ class Batch {
         return Reject("cannot read the line as a level", ProblemMessage(judgement, from_, text),
                       name, number);
       case Verdict::kNoEquivalent:
-        return Reject("a level of zero in " +
-                          std::string(machine_ ? AsciiUnitName(from_) : UnitName(from_)) +
-                          " has no equivalent in the other units",
+        return Reject(NoEquivalentMessage(machine_ ? AsciiUnitName(from_) : UnitName(from_)),
                       ProblemMessage(judgement, from_, text), name, number);
       case Verdict::kFault:
         return Reject(ProblemMessage(judgement, from_, text),

@@ -90,6 +90,12 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 CommandLine Error(std::string message) { return {std::nullopt, std::move(message)}; }
 
+CommandLine Only(Mode mode) {
+  Options options;
+  options.mode = mode;
+  return {std::move(options), {}};
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args, char separator) {
@@ -109,7 +115,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, char separato
       options_ended = true;
       continue;
     }
-    if (arg == "-h") return {Options{Mode::kHelp, {}, {}, {}, true, {}}, {}};
+    if (arg == "-h") return Only(Mode::kHelp);
     const std::size_t equals = arg.find('=');
     const std::string_view name = std::string_view(arg).substr(0, equals);
     const auto known = std::find_if(std::begin(kOptions), std::end(kOptions),
@@ -132,9 +138,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, char separato
     if (known->option != Option::kKeys) other_options = true;
     switch (known->option) {
       case Option::kHelp:
-        return {Options{Mode::kHelp, {}, {}, {}, true, {}}, {}};
+        return Only(Mode::kHelp);
       case Option::kVersion:
-        return {Options{Mode::kVersion, {}, {}, {}, true, {}}, {}};
+        return Only(Mode::kVersion);
       case Option::kKeys:
         keys = true;
         break;
@@ -157,8 +163,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, char separato
       }
       case Option::kFormat:
         format = ReadFormat(value);
-        if (!format)
+        if (!format) {
           return Error("unknown format " + Quoted(value) + " (use text, tsv, csv or json)");
+        }
         break;
       case Option::kHeader:
         options.header = true;

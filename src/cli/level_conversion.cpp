@@ -22,12 +22,15 @@ std::string ProblemMessage(const Judgement& judgement, Unit unit, std::string_vi
     case Verdict::kUnreadable:
       return "cannot read " + Quoted(text) + " as a level";
     case Verdict::kNoEquivalent:
-      return "a level of zero in " + std::string(UnitName(unit)) +
-             " has no equivalent in the other units";
+      return NoEquivalentMessage(UnitName(unit));
     case Verdict::kFault:
       return ErrorBoxText(FaultMessage(*judgement.fault));
   }
   return {};
+}
+
+std::string NoEquivalentMessage(std::string_view unit_name) {
+  return "a level of zero in " + std::string(unit_name) + " has no equivalent in the other units";
 }
 
 std::string Quoted(std::string_view text) {

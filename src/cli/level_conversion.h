@@ -38,6 +38,9 @@ Judgement ConvertLevel(StringFields& fields, Unit unit, std::string_view text);
 // μV has no equivalent in the other units", or the error box's text of the fault.
 std::string ProblemMessage(const Judgement& judgement, Unit unit, std::string_view text);
 
+// "a level of zero in UNIT has no equivalent in the other units", with the unit's name as given.
+std::string NoEquivalentMessage(std::string_view unit_name);
+
 // A text as a message quotes it: in single quotes; a long one by its first bytes and its
 // length, so that the message stays one readable line.
 std::string Quoted(std::string_view text);
