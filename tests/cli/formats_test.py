@@ -12,9 +12,12 @@ import csv
 import io
 import json
 import os
+import pty
+import select
 import subprocess
 import sys
 import tempfile
+import time
 
 CLI, LOCALE_DIR = sys.argv[1], sys.argv[2]
 COMMA_LOCALE = "de_DE.UTF-8"
@@ -124,6 +127,39 @@ status, out, _ = run(["--from", "dBm", "--format", "text", "--to", "dBm", "--to"
                      "1,5\n1.5\n", COMMA_LOCALE)
 check(out == "dBm\t\u03bcV\terror\n1,5\t266072,505979881\t\n\t\tcannot read the line as a level\n",
       "text rows under the comma locale: %r" % out)
+
+# A single level in a machine format reads and writes "." under the comma locale as well.
+status, out, _ = run(["--format", "json", "--to", "dBW", "1.5", "dBm"], "", COMMA_LOCALE)
+check(out == '{"dBW":"-28.5"}\n', "json of one level under the comma locale: %r" % out)
+status, out, err = run(["--format", "csv", "1,5", "dBm"], "", COMMA_LOCALE)
+check(status == 2 and out == "" and err == "rflevel-cli: cannot read '1,5' as a level\n",
+      "the comma is no separator in csv: %r %r" % (out, err))
+
+
+def row_on_a_terminal():
+    """With a terminal as standard output, a row shows as soon as its line is written, while
+    standard input stays open."""
+    master, slave = pty.openpty()
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C"}
+    process = subprocess.Popen([CLI, "--from", "dBm", "--no-header", "--to", "mW"],
+                               stdin=subprocess.PIPE, stdout=slave, stderr=slave, env=env)
+    os.close(slave)
+    process.stdin.write(b"-30\n")
+    process.stdin.flush()
+    seen = b""
+    deadline = time.monotonic() + 30
+    while b"\n" not in seen and time.monotonic() < deadline:
+        ready, _, _ = select.select([master], [], [], 1)
+        if ready:
+            seen += os.read(master, 1024)
+    process.stdin.close()
+    process.wait()
+    os.close(master)
+    return seen
+
+
+seen = row_on_a_terminal()
+check(seen.startswith(b"0.001\t\r\n"), "the row on a terminal before the end of input: %r" % seen)
 
 # json.tool, the standard library's own command, takes every line.
 subprocess.run(["/usr/bin/python3", "-m", "json.tool", "--json-lines"],
