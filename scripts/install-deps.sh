@@ -36,6 +36,8 @@ test=(
   valgrind
   # the package, the manual pages and the shell completion, checked by their real readers
   lintian man-db bash-completion
+  # rflevel-cli's tests read its csv and json back with Python
+  python3
 )
 
 fuzz=(
@@ -48,6 +50,8 @@ bench=(
   libbenchmark-dev
   # the start-up benchmark: a real X server, a window manager, the X clients
   xvfb xauth openbox x11-utils libxcb1-dev
+  # rflevel-cli's batch mode beside GNU units, and its peak memory by GNU time
+  units time
 )
 
 if [ $# -eq 0 ]; then

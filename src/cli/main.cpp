@@ -1,114 +1,107 @@
-// rflevel-cli: the conversions of the rflevel window, for scripts.
+// rflevel-cli: the conversions of the rflevel window, for people and for scripts.
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <string>
-#include <string_view>
+#include <vector>
 
+#include "batch.h"
+#include "command_line.h"
 #include "key_script.h"
+#include "level_conversion.h"
+#include "output.h"
 #include "rflevel/level.h"
+#include "row_format.h"
 #include "string_fields.h"
+#include "unit_argument.h"
 
 namespace {
 
+using namespace rflevel::cli;
 using rflevel::Unit;
 
-constexpr int kExitOk = 0;
-constexpr int kExitNoLevel = 1;   // no equivalent level, a fault, or output that failed
-constexpr int kExitBadUsage = 2;  // bad arguments or a malformed command line
-
-constexpr std::string_view kUsage =
-    "Usage: rflevel-cli VALUE UNIT\n"
-    "       rflevel-cli --keys < COMMANDS\n"
-    "\n"
-    "Converts a signal level on 50-ohm equipment between dB\u03BCV, dBmV, dBm, dBW, \u03BCV and "
-    "mW,\n"
-    "exactly as the rflevel window does.\n"
-    "\n"
-    "VALUE UNIT   prints six lines, one per unit: the level as the window shows it, a TAB,\n"
-    "             and the unit. UNIT is one of dBuV dB\u03BCV dBmV dBm dBW uV \u03BCV mW.\n"
-    "             A negative VALUE needs no \"--\": rflevel-cli -30 dBm\n"
-    "--keys       replays typing, one command a line, from standard input:\n"
-    "               type N TEXT   type each byte of TEXT at the end of field N (1 to 6)\n"
-    "               back N [K]    K backspaces (default 1) at the end of field N\n"
-    "               set N TEXT    replace field N's text with TEXT, as by a paste\n"
-    "               sep C         make the byte C the decimal separator\n"
-    "             After each command: a line \"! MESSAGE\" per error box, then the six\n"
-    "             fields joined by TAB. Empty lines and lines starting with # are skipped.\n"
-    "--help       shows this text.\n"
-    "\n"
-    "Exit status: 0 done; 1 no equivalent level, an arithmetic fault, or output failed;\n"
-    "2 bad arguments or a malformed command.\n";
-
-// A value as an error message quotes it; a long one by its first bytes and its length, so that
-// the message stays one readable line.
-std::string Quoted(std::string_view text) {
-  constexpr std::size_t kShown = 40;
-  if (text.size() <= 2 * kShown) return "'" + std::string(text) + "'";
-  std::size_t cut = kShown;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // UTF-8
-  return "'" + std::string(text.substr(0, cut)) + "...' (" + std::to_string(text.size()) +
-         " bytes)";
-}
-
 int Fail(int status, const std::string& message) {
-  std::cerr << "rflevel-cli: " << message << '\n';
+  ReportError(message);
   return status;
 }
 
-// Flushes standard output and turns a failed write (a full disk, a closed pipe) into an error.
-int Finish() {
-  std::cout.flush();
-  if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    return Fail(kExitNoLevel, "cannot write the output");
-  }
-  return kExitOk;
+int Finish(Output& out) {
+  return out.Flush() ? kExitOk : Fail(kExitNoLevel, "cannot write the output");
 }
 
-int Convert(std::string_view value, std::string_view unit_name) {
-  const std::optional<Unit> unit = rflevel::ParseUnitName(unit_name);
-  if (!unit) {
-    return Fail(kExitBadUsage,
-                "unknown unit " + Quoted(unit_name) + " (use dBuV, dBmV, dBm, dBW, uV or mW)");
+int Convert(const Options& options, Output& out) {
+  const std::string& value = options.operands[0];
+  const std::string& unit_name = options.operands[1];
+  const std::optional<Unit> unit = ReadUnitArgument(unit_name);
+  if (!unit) return Fail(kExitBadUsage, UnknownUnitMessage(unit_name));
+  StringFields fields;
+  const Judgement judgement = ConvertLevel(fields, *unit, value);
+  switch (judgement.verdict) {
+    case Verdict::kConverted:
+      break;
+    case Verdict::kUnreadable:
+      return Fail(kExitBadUsage, ProblemMessage(judgement, *unit, value));
+    case Verdict::kNoEquivalent:
+    case Verdict::kFault:
+      return Fail(kExitNoLevel, ProblemMessage(judgement, *unit, value));
   }
-  // The value is pasted into an empty field of its unit, so it is judged as the window judges
-  // that edit.
-  rflevel::cli::StringFields fields;
-  const rflevel::UpdateOutcome outcome = rflevel::EditField(fields, *unit, value);
-  if (outcome.fault) {
-    return Fail(kExitNoLevel, rflevel::ErrorBoxText(rflevel::FaultMessage(*outcome.fault)));
+  if (options.format == Format::kText) {
+    for (Unit u : options.to) {
+      out.Write(fields.Text(u));
+      out.Write('\t');
+      out.Write(rflevel::UnitName(u));
+      out.Write('\n');
+    }
+  } else {
+    RowWriter writer(options.format, options.to, out);
+    if (options.header) writer.Header();
+    writer.Row(fields);
   }
-  if (!outcome.apply || value.empty() || value == "-") {
-    return Fail(kExitBadUsage, "cannot read " + Quoted(value) + " as a level");
-  }
-  if (!outcome.propagated) {
-    return Fail(kExitNoLevel, "a level of zero in " + std::string(rflevel::UnitName(*unit)) +
-                                  " has no equivalent in the other units");
-  }
-  fields.Apply(*unit, std::string(value));
-  for (Unit u : rflevel::kUnits) {
-    std::cout << fields.Text(u) << '\t' << rflevel::UnitName(u) << '\n';
-  }
-  return Finish();
+  return Finish(out);
 }
 
-int Replay() {
-  const rflevel::cli::ScriptResult result = rflevel::cli::RunKeyScript(std::cin, std::cout);
+int Replay(Output& out) {
+  OutputStreamBuffer buffer(out);
+  std::ostream stream(&buffer);
+  const ScriptResult result = RunKeyScript(std::cin, stream);
   switch (result.status) {
-    case rflevel::cli::ScriptStatus::kOk:
+    case ScriptStatus::kOk:
       // A failed read ends the input as its end does; only stdin's error flag tells them apart
       // (a closed standard input, say).
       if (std::ferror(stdin)) {
-        std::cout.flush();
+        out.Flush();
         return Fail(kExitBadUsage, "cannot read the commands");
       }
-      return Finish();
-    case rflevel::cli::ScriptStatus::kMalformed:
-      std::cout.flush();
+      return Finish(out);
+    case ScriptStatus::kMalformed:
+      out.Flush();
       return Fail(kExitBadUsage, result.error);
-    case rflevel::cli::ScriptStatus::kOutputFailed:
+    case ScriptStatus::kOutputFailed:
       return Fail(kExitNoLevel, "cannot write the output");
+  }
+  return kExitBadUsage;
+}
+
+int Run(const std::vector<std::string>& args) {
+  Output out;
+  const CommandLine command_line = ParseCommandLine(args, rflevel::DecimalSeparator());
+  if (!command_line.options) return Fail(kExitBadUsage, command_line.error);
+  const Options& options = *command_line.options;
+  // The machine formats read and write "." whatever the user's settings.
+  if (options.format != Format::kText) rflevel::SetDecimalSeparator('.');
+  switch (options.mode) {
+    case Mode::kHelp:
+      out.Write(HelpText());
+      return Finish(out);
+    case Mode::kVersion:
+      out.Write(VersionText());
+      return Finish(out);
+    case Mode::kKeys:
+      return Replay(out);
+    case Mode::kBatch:
+      return RunBatch(options, out);
+    case Mode::kConvert:
+      return Convert(options, out);
   }
   return kExitBadUsage;
 }
@@ -116,17 +109,12 @@ int Replay() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A reader that goes away is reported as a failed write, not a silent death.
+  // A write to a reader that has gone fails like any other write; Output then ends the program
+  // as SIGPIPE would have.
+#ifdef SIGPIPE
   std::signal(SIGPIPE, SIG_IGN);
+#endif
   rflevel::InitFloatingPoint();
   rflevel::LoadDecimalSeparator();
-
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::cout << kUsage;
-    return Finish();
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--keys") == 0) return Replay();
-  if (argc == 3) return Convert(argv[1], argv[2]);
-  if (argc == 4 && std::strcmp(argv[1], "--") == 0) return Convert(argv[2], argv[3]);
-  return Fail(kExitBadUsage, "expected VALUE UNIT, --keys or --help (see rflevel-cli --help)");
+  return Run(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -16,7 +16,11 @@ class StringFields final : public FieldAccess {
 
   const std::string& Text(Unit u) const { return texts_[Index(u)]; }
   // Applies an edit that the core admitted.
-  void Apply(Unit u, std::string text) { texts_[Index(u)] = std::move(text); }
+  void Apply(Unit u, std::string_view text) { texts_[Index(u)] = text; }
+  // Empties all six fields (keeping the strings' storage for the next texts).
+  void Clear() {
+    for (std::string& text : texts_) text.clear();
+  }
   // The six texts in field order, joined by TAB.
   std::string Row() const;
 

@@ -99,7 +99,7 @@ expect "a value of bytes that are not UTF-8" 2 $'cannot read \'\xff\xfe\' as a l
 
 fresh; run '>"$work/out"' 5 $'dB\xb5V'
 expect "a unit with a Latin-1 micro sign" 2 \
-  $'unknown unit \'dB\xb5V\' (use dBuV, dBmV, dBm, dBW, uV or mW)'
+  $'unknown unit \'dB\xb5V\' (did you mean dBuV or dBmV?)'
 
 printf 'type 1 \xff\xc3\x285\nset 2 \xe9\nsep \xc3\xa9\n' >"$work/in"
 printf '5\t-55\t-102\t-132\t1.77827941003892\t6.30957344480193E-11\n' >"$work/keys.expected"
@@ -153,7 +153,7 @@ expect "VALUE UNIT with stdout closed" 1 "cannot write the output"
 
 fresh; run '>&-' 0 dbm
 expect "a bad unit with stdout closed still says why" 2 \
-  "unknown unit 'dbm' (use dBuV, dBmV, dBm, dBW, uV or mW)"
+  "unknown unit 'dbm' (did you mean dBm?)"
 
 fresh; run '>/dev/full' --help
 expect "--help into a full device" 1 "cannot write the output"
@@ -172,13 +172,55 @@ for i in $(seq 1 20000); do echo "set 1 5"; done >"$work/in"
 fresh
 timeout "$limit" "${runner[@]}" "$cli" --keys <"$work/in" 2>"$work/err" | head -c 10 >/dev/null
 status=${PIPESTATUS[0]}
-expect "--keys into a pipe whose reader has gone" 1 "cannot write the output"
+expect "--keys into a pipe whose reader has gone ends quietly, as by SIGPIPE" 141 ""
 
 fresh; run '<&- >"$work/out"' --keys
 expect "--keys with stdin closed" 2 "cannot read the commands"
 
 fresh; run '</ >"$work/out"' --keys
 expect "--keys reading a folder" 2 "cannot read the commands"
+
+# ---- the batch mode: long lines, odd bytes, streams that fail ----
+
+header=$(printf 'dBuV\tdBmV\tdBm\tdBW\tuV\tmW\terror')
+
+{ repeat 30000000 0; printf '\n-30\n'; } >"$work/in"
+{ echo "$header"; printf '\t\t\t\t\t\tlonger than 1048576 bytes\n'
+  printf '77\t17\t-30\t-60\t7079.45784384138\t0.001\t\n'; } >"$work/long.expected"
+fresh; run '<"$work/in" >"$work/out"' --from dBm
+expect "a line of 30 MB is one bad row, the next line is read" 1 \
+  "(standard input):1: longer than 1048576 bytes" "$work/long.expected"
+
+{ repeat 1048575 0; printf '5\n'; } >"$work/in"
+{ echo "mW	error"; printf '6.30957344480193E-11\t\n'; } >"$work/mebibyte.expected"
+fresh; run '<"$work/in" >"$work/out"' --from dBuV --to mW
+expect "a line of exactly 1 MiB is read as a level" 0 "" "$work/mebibyte.expected"
+
+printf '\xff\xfe\n' >"$work/in"
+{ echo "$header"; printf '\t\t\t\t\t\tcannot read the line as a level\n'; } >"$work/utf8.expected"
+fresh; run '<"$work/in" >"$work/out"' --from dBm
+expect "a line of bytes that are not UTF-8" 1 $'(standard input):1: cannot read \'\xff\xfe\' as a level' \
+  "$work/utf8.expected"
+
+echo "$header" >"$work/header.expected"
+fresh; run '<&- >"$work/out"' --from dBm
+expect "--from with stdin closed" 1 "(standard input): cannot read" "$work/header.expected"
+
+fresh; run '>"$work/out"' --from dBm /
+expect "--from reading a folder" 1 "/: Is a directory" "$work/header.expected"
+
+printf -- '-30\n' >"$work/in"
+fresh; run '<"$work/in" >/dev/full' --from dBm
+expect "--from into a full device" 1 "cannot write the output"
+
+fresh; run '<"$work/in" >&-' --from dBm
+expect "--from with stdout closed" 1 "cannot write the output"
+
+for i in $(seq 1 200000); do echo "-30"; done >"$work/in"
+fresh
+timeout "$limit" "${runner[@]}" "$cli" --from dBm <"$work/in" 2>"$work/err" | head -n 1 >/dev/null
+status=${PIPESTATUS[0]}
+expect "--from into head -1 ends quietly, as by SIGPIPE" 141 ""
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures case(s) failed"

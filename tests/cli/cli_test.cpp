@@ -1,6 +1,7 @@
 // End-to-end tests of rflevel-cli: both modes, their exit statuses and their texts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -37,36 +38,65 @@ TEST_P(Conversion, PrintsTheSixFieldsAsTheWindowWrites) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, Conversion,
-    testing::Values(ConversionCase{"FourDbuv",
-                                   {"4", "dBuV"},
-                                   Lines({"4\tdB\u03BCV", "-56\tdBmV", "-103\tdBm", "-133\tdBW",
-                                          "1.58489319246111\t\u03BCV",
-                                          "5.01187233627272E-11\tmW"})},
-                    ConversionCase{"NegativeValueNeedsNoDoubleDash",
-                                   {"-30", "dBm"},
-                                   Lines({"77\tdB\u03BCV", "17\tdBmV", "-30\tdBm", "-60\tdBW",
-                                          "7079.45784384138\t\u03BCV", "0.001\tmW"})},
-                    ConversionCase{"OneMilliwattWithTheGivenTextKept",
-                                   {"1.000", "mW"},
-                                   Lines({"107\tdB\u03BCV", "47\tdBmV", "0\tdBm", "-30\tdBW",
-                                          "223872.113856834\t\u03BCV", "1.000\tmW"})},
-                    ConversionCase{"GreekMuSpelling",
-                                   {"1", "\u03BCV"},
-                                   Lines({"0\tdB\u03BCV", "-60\tdBmV", "-107\tdBm", "-137\tdBW",
-                                          "1\t\u03BCV", "1.99526231496888E-11\tmW"})},
-                    ConversionCase{"DoubleDashIsAccepted",
-                                   {"--", "-137", "dBW"},
-                                   Lines({"0\tdB\u03BCV", "-60\tdBmV", "-107\tdBm", "-137\tdBW",
-                                          "1\t\u03BCV", "1.99526231496888E-11\tmW"})},
-                    ConversionCase{"ExponentAndBlanksAsTheFieldReadsThem",
-                                   {" 1e2 ", "dBmV"},
-                                   Lines({"160\tdB\u03BCV", " 1e2 \tdBmV", "53\tdBm", "23\tdBW",
-                                          "100000000\t\u03BCV", "199526.231496888\tmW"})},
-                    ConversionCase{"NoValueMarkerIsAnOrdinaryLevel",
-                                   {"4294967295", "mW"},
-                                   Lines({"203.329598611463\tdB\u03BCV", "143.329598611463\tdBmV",
-                                          "96.3295986114628\tdBm", "66.3295986114628\tdBW",
-                                          "14671682852.0135\t\u03BCV", "4294967295\tmW"})}),
+    testing::Values(
+        ConversionCase{"FourDbuv",
+                       {"4", "dBuV"},
+                       Lines({"4\tdB\u03BCV", "-56\tdBmV", "-103\tdBm", "-133\tdBW",
+                              "1.58489319246111\t\u03BCV", "5.01187233627272E-11\tmW"})},
+        ConversionCase{"NegativeValueNeedsNoDoubleDash",
+                       {"-30", "dBm"},
+                       Lines({"77\tdB\u03BCV", "17\tdBmV", "-30\tdBm", "-60\tdBW",
+                              "7079.45784384138\t\u03BCV", "0.001\tmW"})},
+        ConversionCase{"OneMilliwattWithTheGivenTextKept",
+                       {"1.000", "mW"},
+                       Lines({"107\tdB\u03BCV", "47\tdBmV", "0\tdBm", "-30\tdBW",
+                              "223872.113856834\t\u03BCV", "1.000\tmW"})},
+        ConversionCase{"GreekMuSpelling",
+                       {"1", "\u03BCV"},
+                       Lines({"0\tdB\u03BCV", "-60\tdBmV", "-107\tdBm", "-137\tdBW", "1\t\u03BCV",
+                              "1.99526231496888E-11\tmW"})},
+        ConversionCase{"DoubleDashIsAccepted",
+                       {"--", "-137", "dBW"},
+                       Lines({"0\tdB\u03BCV", "-60\tdBmV", "-107\tdBm", "-137\tdBW", "1\t\u03BCV",
+                              "1.99526231496888E-11\tmW"})},
+        ConversionCase{"ExponentAndBlanksAsTheFieldReadsThem",
+                       {" 1e2 ", "dBmV"},
+                       Lines({"160\tdB\u03BCV", " 1e2 \tdBmV", "53\tdBm", "23\tdBW",
+                              "100000000\t\u03BCV", "199526.231496888\tmW"})},
+        ConversionCase{"MicroSignTakenForTheGreekMu",
+                       {"1", "dB\u00B5V"},
+                       Lines({"1\tdB\u03BCV", "-59\tdBmV", "-106\tdBm", "-136\tdBW",
+                              "1.12201845430196\t\u03BCV", "2.51188643150958E-11\tmW"})},
+        ConversionCase{"MicroSignInMicrovolts",
+                       {"1", "\u00B5V"},
+                       Lines({"0\tdB\u03BCV", "-60\tdBmV", "-107\tdBm", "-137\tdBW", "1\t\u03BCV",
+                              "1.99526231496888E-11\tmW"})},
+        ConversionCase{"ToPicksTheLinesInTheOrderGiven",
+                       {"-30", "dBm", "--to", "mW", "--to=dBuV"},
+                       Lines({"0.001\tmW", "77\tdB\u03BCV"})},
+        ConversionCase{"OptionsMayFollowTheOperands",
+                       {"-30", "dBm", "--format", "tsv"},
+                       Lines({"dBuV\tdBmV\tdBm\tdBW\tuV\tmW\terror",
+                              "77\t17\t-30\t-60\t7079.45784384138\t0.001\t"})},
+        ConversionCase{"CsvWithHeader",
+                       {"--format=csv", "-30", "dBm", "--to", "uV", "--to", "mW"},
+                       Lines({"uV,mW,error", "7079.45784384138,0.001,"})},
+        ConversionCase{"TsvWithoutHeader",
+                       {"--no-header", "--format", "tsv", "0", "dBm", "--to", "dBW"},
+                       Lines({"-30\t"})},
+        ConversionCase{"JsonOneObjectOfStrings",
+                       {"--format", "json", "4942", "dBuV"},
+                       Lines({"{\"dBuV\":\"4942\",\"dBmV\":\"4882\",\"dBm\":\"4835\","
+                              "\"dBW\":\"4805\",\"uV\":\"1.25892541179417E247\","
+                              "\"mW\":\"3.16227766016838E483\"}"})},
+        ConversionCase{"JsonKeepsTheGivenTextExactly",
+                       {"--format=json", "--to", "mW", " 1.000 ", "mW"},
+                       Lines({"{\"mW\":\" 1.000 \"}"})},
+        ConversionCase{
+            "NoValueMarkerIsAnOrdinaryLevel",
+            {"4294967295", "mW"},
+            Lines({"203.329598611463\tdB\u03BCV", "143.329598611463\tdBmV", "96.3295986114628\tdBm",
+                   "66.3295986114628\tdBW", "14671682852.0135\t\u03BCV", "4294967295\tmW"})}),
     [](const auto& c) { return std::string(c.param.name); });
 
 struct FailureCase {
@@ -89,15 +119,34 @@ INSTANTIATE_TEST_SUITE_P(
     Cli, ConversionFailure,
     testing::Values(
         FailureCase{
-            "NoArguments", {}, 2, "expected VALUE UNIT, --keys or --help (see rflevel-cli --help)"},
-        FailureCase{"MissingUnit",
-                    {"5"},
-                    2,
-                    "expected VALUE UNIT, --keys or --help (see rflevel-cli --help)"},
-        FailureCase{"UnknownUnit",
+            "NoArguments",
+            {},
+            2,
+            "expected VALUE UNIT, --from UNIT [FILE]... or --keys (see rflevel-cli --help)"},
+        FailureCase{
+            "MissingUnit",
+            {"5"},
+            2,
+            "expected VALUE UNIT, --from UNIT [FILE]... or --keys (see rflevel-cli --help)"},
+        FailureCase{
+            "OneOperandTooMany",
+            {"5", "dBm", "mW"},
+            2,
+            "expected VALUE UNIT, --from UNIT [FILE]... or --keys (see rflevel-cli --help)"},
+        FailureCase{"UnitInTheWrongCaseNamesTheRightOne",
                     {"5", "dbm"},
                     2,
-                    "unknown unit 'dbm' (use dBuV, dBmV, dBm, dBW, uV or mW)"},
+                    "unknown unit 'dbm' (did you mean dBm?)"},
+        FailureCase{
+            "MilliwattsAreNotMegawatts", {"5", "MW"}, 2, "unknown unit 'MW' (did you mean mW?)"},
+        FailureCase{"UnitOneLetterShortNamesEveryCloseOne",
+                    {"5", "dBV"},
+                    2,
+                    "unknown unit 'dBV' (did you mean dBuV, dBmV, dBm or dBW?)"},
+        FailureCase{"UnitFarFromEveryUnitListsThemAll",
+                    {"5", "volt"},
+                    2,
+                    "unknown unit 'volt' (use dBuV, dBmV, dBm, dBW, uV or mW)"},
         FailureCase{"UnreadableValue", {"1,5", "dBm"}, 2, "cannot read '1,5' as a level"},
         FailureCase{"EmptyValue", {"", "dBm"}, 2, "cannot read '' as a level"},
         FailureCase{"LoneMinus", {"-", "dBm"}, 2, "cannot read '-' as a level"},
@@ -115,13 +164,6 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{
             "WholeNegativeExponentOverflows", {"-98660", "dBuV"}, 1, "Floating point overflow."}),
     [](const auto& c) { return std::string(c.param.name); });
-
-TEST(Cli, HelpExplainsBothModes) {
-  const ProcessResult r = Cli({"--help"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("rflevel-cli VALUE UNIT"), std::string::npos);
-  EXPECT_NE(r.out.find("--keys"), std::string::npos);
-}
 
 // ---- --keys ----
 
@@ -193,6 +235,335 @@ TEST(Cli, FullOutputIsAnErrorNotASilentSuccess) {
   const ProcessResult r = RunProcess(RFLEVEL_CLI_PATH, {"0", "dBm"}, "", "/dev/full");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "rflevel-cli: cannot write the output\n");
+}
+
+// ---- command-line conventions ----
+
+// Columns as a terminal counts them: UTF-8 continuation bytes take none.
+std::size_t Columns(const std::string& line) {
+  std::size_t columns = 0;
+  for (char c : line) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return columns;
+}
+
+TEST(Cli, HelpGoesToStdoutInLinesOfAtMost80Columns) {
+  // State: none. Action: --help and -h. Expected: the same text on stdout, status 0, no line
+  // wider than 80 columns, every option named.
+  const ProcessResult r = Cli({"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  std::size_t start = 0;
+  for (std::size_t end = r.out.find('\n'); end != std::string::npos;
+       start = end + 1, end = r.out.find('\n', start)) {
+    const std::string line = r.out.substr(start, end - start);
+    EXPECT_LE(Columns(line), 80u) << line;
+  }
+  EXPECT_EQ(start, r.out.size()) << "the last line has no line end";
+  for (const char* option : {"VALUE UNIT", "--from UNIT", "--to UNIT", "--format FORMAT",
+                             "--header", "--no-header", "--keys", "-h, --help", "--version"}) {
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(Cli({"-h"}).out, r.out);
+  EXPECT_EQ(Cli({"5", "dBm", "--help"}).out, r.out);
+}
+
+TEST(Cli, VersionNamesTheProgramItsVersionAndLicence) {
+  const ProcessResult r = Cli({"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "rflevel-cli (rflevel) " RFLEVEL_VERSION "\nLicense: MIT\n");
+}
+
+TEST(Cli, OptionValueAfterAnEqualsSignOrAsTheNextArgument) {
+  // State: none. Action: each option's value given both ways. Expected: the same output.
+  const std::string level = "-30";
+  EXPECT_EQ(Cli({"--format=json", "--to=mW", level, "dBm"}).out,
+            Cli({"--format", "json", "--to", "mW", level, "dBm"}).out);
+  EXPECT_EQ(Cli({"--from=dBm", "--format=csv"}, "1\n").out,
+            Cli({"--from", "dBm", "--format", "csv"}, "1\n").out);
+}
+
+TEST(Cli, DoubleDashEndsTheOptions) {
+  // After "--", an argument that looks like an option is an operand: here a file name.
+  const ProcessResult r = Cli({"--from", "dBm", "--", "--to"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "dBuV\tdBmV\tdBm\tdBW\tuV\tmW\terror\n");
+  EXPECT_EQ(r.err, "rflevel-cli: --to: No such file or directory\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ConversionFailure,
+    testing::Values(
+        FailureCase{"UnknownOption",
+                    {"--frm", "dBm"},
+                    2,
+                    "unknown option '--frm' (see rflevel-cli --help)"},
+        FailureCase{
+            "UnknownShortOption", {"-x", "dBm"}, 2, "unknown option '-x' (see rflevel-cli --help)"},
+        FailureCase{"OptionWithoutItsValue", {"--from"}, 2, "option '--from' needs a unit"},
+        FailureCase{"FormatWithoutItsValue",
+                    {"5", "dBm", "--format"},
+                    2,
+                    "option '--format' needs a format"},
+        FailureCase{"ValueForAnOptionWithout",
+                    {"--header=yes", "5", "dBm"},
+                    2,
+                    "option '--header' takes no value"},
+        FailureCase{"UnknownFormat",
+                    {"--format=xml", "5", "dBm"},
+                    2,
+                    "unknown format 'xml' (use text, tsv, csv or json)"},
+        FailureCase{
+            "UnknownUnitInFrom", {"--from", "dbuv"}, 2, "unknown unit 'dbuv' (did you mean dBuV?)"},
+        FailureCase{"UnknownUnitInTo",
+                    {"--to=uw", "5", "dBm"},
+                    2,
+                    "unknown unit 'uw' (did you mean uV or mW?)"},
+        FailureCase{"SameUnitTwiceInTo",
+                    {"--to", "mW", "--to", "mW", "5", "dBm"},
+                    2,
+                    "unit mW given twice to '--to'"},
+        FailureCase{"TwoDifferentFromUnits",
+                    {"--from", "mW", "--from", "uV"},
+                    2,
+                    "option '--from' given twice, with different units"},
+        FailureCase{"KeysWithAnotherOption",
+                    {"--keys", "--format", "json"},
+                    2,
+                    "'--keys' takes no other option and no operand (see rflevel-cli --help)"},
+        FailureCase{"KeysWithAnOperand",
+                    {"--keys", "x"},
+                    2,
+                    "'--keys' takes no other option and no operand (see rflevel-cli --help)"},
+        FailureCase{"UnreadableValueInAMachineFormat",
+                    {"--format=tsv", "1,5", "dBm"},
+                    2,
+                    "cannot read '1,5' as a level"},
+        FailureCase{"FaultInAMachineFormatPrintsNoRow",
+                    {"--format=csv", "0", "uV"},
+                    1,
+                    "a level of zero in \u03BCV has no equivalent in the other units"}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+// ---- --from: one level a line ----
+
+const std::string kTsvHeader = "dBuV\tdBmV\tdBm\tdBW\tuV\tmW\terror\n";
+const std::string kMinus30Dbm = "77\t17\t-30\t-60\t7079.45784384138\t0.001\t\n";
+const std::string kZeroDbm = "107\t47\t0\t-30\t223872.113856834\t1\t\n";
+const std::string kEmptyRow = "\t\t\t\t\t\t\n";
+const std::string kUnreadableRow = "\t\t\t\t\t\tcannot read the line as a level\n";
+
+struct BatchCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string input;
+  std::string out;
+  std::vector<std::string> err;  // the lines on stderr, without "rflevel-cli: "
+};
+
+class Batch : public testing::TestWithParam<BatchCase> {};
+
+TEST_P(Batch, WritesOneRowPerLineInOrderAndNamesEveryBadLine) {
+  // State: the lines on standard input. Action: the batch mode. Expected: one row per line,
+  // the bad ones as error rows, one message for each on stderr, status 1 when there was one.
+  const BatchCase& c = GetParam();
+  const ProcessResult r = Cli(c.args, c.input);
+  EXPECT_EQ(r.out, c.out);
+  std::string err;
+  for (const std::string& line : c.err) err += "rflevel-cli: " + line + "\n";
+  EXPECT_EQ(r.err, err);
+  EXPECT_EQ(r.status, c.err.empty() ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, Batch,
+    testing::Values(
+        BatchCase{"GoodLinesWithAHeader",
+                  {"--from", "dBm"},
+                  "-30\n0\n",
+                  kTsvHeader + kMinus30Dbm + kZeroDbm,
+                  {}},
+        BatchCase{"LastLineWithoutLineEnd",
+                  {"--from", "dBm", "--no-header"},
+                  "-30\n0",
+                  kMinus30Dbm + kZeroDbm,
+                  {}},
+        BatchCase{"NoInputGivesTheHeaderAlone", {"--from", "dBm"}, "", kTsvHeader, {}},
+        BatchCase{"TheGivenTextIsKeptInItsColumn",
+                  {"--from", "dBm", "--no-header"},
+                  " 1e1 \n",
+                  "117\t57\t 1e1 \t-20\t707945.784384138\t10\t\n",
+                  {}},
+        BatchCase{"EmptyLinesAreEmptyRowsAndNoError",
+                  {"--from", "dBm", "--no-header"},
+                  "\n-30\n\n\n0\n\n",
+                  kEmptyRow + kMinus30Dbm + kEmptyRow + kEmptyRow + kZeroDbm + kEmptyRow,
+                  {}},
+        BatchCase{"CrLfLineEnds",
+                  {"--from", "dBm", "--no-header"},
+                  "-30\r\n\r\n0\r\n",
+                  kMinus30Dbm + kEmptyRow + kZeroDbm,
+                  {}},
+        BatchCase{"CrAtTheEndOfTheLastLine", {"--from", "dBm", "--no-header"}, "0\r", kZeroDbm, {}},
+        BatchCase{"ByteOrderMarkAtTheStartIsSkipped",
+                  {"--from", "dBm", "--no-header"},
+                  "\xEF\xBB\xBF-30\r\n0\r\n",
+                  kMinus30Dbm + kZeroDbm,
+                  {}},
+        BatchCase{"ByteOrderMarkElsewhereIsPartOfItsLine",
+                  {"--from", "dBm", "--no-header"},
+                  "-30\n\xEF\xBB\xBF"
+                  "0\n",
+                  kMinus30Dbm + kUnreadableRow,
+                  {"(standard input):2: cannot read '\xEF\xBB\xBF"
+                   "0' as a level"}},
+        BatchCase{"EveryKindOfBadLine",
+                  {"--from", "mW", "--no-header", "--to", "dBm"},
+                  "1\nabc\n1,5\n-\n 1 x\n0\n-.\n-1\n1e4933\n \n\t1\n1\n",
+                  "0\t\n"
+                  "\tcannot read the line as a level\n"
+                  "\tcannot read the line as a level\n"
+                  "\tcannot read the line as a level\n"
+                  "\tcannot read the line as a level\n"
+                  "\ta level of zero in mW has no equivalent in the other units\n"
+                  "\ta level of zero in mW has no equivalent in the other units\n"
+                  "\tInvalid floating point operation.\n"
+                  "\tcannot read the line as a level\n"
+                  "\tcannot read the line as a level\n"
+                  "\tcannot read the line as a level\n"
+                  "0\t\n",
+                  {"(standard input):2: cannot read 'abc' as a level",
+                   "(standard input):3: cannot read '1,5' as a level",
+                   "(standard input):4: cannot read '-' as a level",
+                   "(standard input):5: cannot read ' 1 x' as a level",
+                   "(standard input):6: a level of zero in mW has no equivalent in the other units",
+                   "(standard input):7: a level of zero in mW has no equivalent in the other units",
+                   "(standard input):8: Invalid floating point operation.",
+                   "(standard input):9: cannot read '1e4933' as a level",
+                   "(standard input):10: cannot read ' ' as a level",
+                   "(standard input):11: cannot read '\t1' as a level"}},
+        BatchCase{"OverflowInTheLastFieldDropsTheWholeRow",
+                  {"--from", "dBuV", "--no-header"},
+                  "49428\n-98660\n1\n",
+                  "\t\t\t\t\t\tFloating point overflow.\n"
+                  "\t\t\t\t\t\tFloating point overflow.\n"
+                  "1\t-59\t-106\t-136\t1.12201845430196\t2.51188643150958E-11\t\n",
+                  {"(standard input):1: Floating point overflow.",
+                   "(standard input):2: Floating point overflow."}},
+        BatchCase{"BeyondTheDoubleRangeIsUnreadable",
+                  {"--from", "dBm", "--no-header"},
+                  "1e309\n",
+                  kUnreadableRow,
+                  {"(standard input):1: cannot read '1e309' as a level"}},
+        BatchCase{"NulByteMakesTheLineBad",
+                  {"--from", "dBm", "--no-header"},
+                  std::string("-30\n0\0"
+                              "5\n0\n",
+                              9),
+                  kMinus30Dbm + "\t\t\t\t\t\tcontains a NUL byte\n" + kZeroDbm,
+                  {"(standard input):2: contains a NUL byte"}},
+        BatchCase{"NoValueMarkerIsAnOrdinaryLevel",
+                  {"--from", "mW", "--to", "mW", "--no-header"},
+                  "4294967295\n",
+                  "4294967295\t\n",
+                  {}},
+        BatchCase{"ToPicksTheColumns",
+                  {"--from", "dBm", "--to", "mW", "--to", "dBuV"},
+                  "-30\nx\n",
+                  "mW\tdBuV\terror\n0.001\t77\t\n\t\tcannot read the line as a level\n",
+                  {"(standard input):2: cannot read 'x' as a level"}},
+        BatchCase{"Csv",
+                  {"--from", "dBm", "--format", "csv"},
+                  "-30\n\nx\n",
+                  "dBuV,dBmV,dBm,dBW,uV,mW,error\n77,17,-30,-60,7079.45784384138,0.001,\n"
+                  ",,,,,,\n,,,,,,cannot read the line as a level\n",
+                  {"(standard input):3: cannot read 'x' as a level"}},
+        BatchCase{"Json",
+                  {"--from", "uV", "--format=json", "--to", "dBuV", "--to", "mW"},
+                  "1\n\n0\n1e5\n",
+                  "{\"dBuV\":\"0\",\"mW\":\"1.99526231496888E-11\"}\n{}\n"
+                  "{\"error\":\"a level of zero in uV has no equivalent in the other units\"}\n"
+                  "{\"dBuV\":\"100\",\"mW\":\"0.199526231496888\"}\n",
+                  {"(standard input):3: a level of zero in \u03BCV has no equivalent in the other "
+                   "units"}},
+        BatchCase{"TextRowsForPeople",
+                  {"--from", "uV", "--format", "text", "--to", "uV"},
+                  "1\n0\n",
+                  "\u03BCV\terror\n1\t\n\ta level of zero in \u03BCV has no equivalent "
+                  "in the other units\n",
+                  {"(standard input):2: a level of zero in \u03BCV has no equivalent in the other "
+                   "units"}},
+        BatchCase{"DashIsStandardInput",
+                  {"--from", "dBm", "--no-header", "-"},
+                  "-30\n",
+                  kMinus30Dbm,
+                  {}}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+// Files in a folder of their own for one test.
+class BatchFiles : public testing::Test {
+ protected:
+  std::string Write(const std::string& name, const std::string& content) {
+    const std::string path = testing::TempDir() + "rflevel_cli_" +
+                             testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                             name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(f, nullptr) << path;
+    if (f == nullptr) return path;
+    std::fwrite(content.data(), 1, content.size(), f);
+    std::fclose(f);
+    paths_.push_back(path);
+    return path;
+  }
+  void TearDown() override {
+    for (const std::string& p : paths_) std::remove(p.c_str());
+  }
+
+ private:
+  std::vector<std::string> paths_;
+};
+
+TEST_F(BatchFiles, MixedFilesGiveTheirRowsInTurnAndNameFileAndLine) {
+  // State: a good file with a BOM and CR LF, a missing one, standard input, and a file with a
+  // bad line. Action: all four in one run. Expected: the rows of the three readable ones in
+  // order, line numbers counted in each file, status 1.
+  const std::string good = Write("good", "\xEF\xBB\xBF-30\r\n0\r\n");
+  const std::string missing = good + ".missing";
+  const std::string bad = Write("bad",
+                                "\xEF\xBB\xBF"
+                                "0\nx\n");
+  const ProcessResult r = Cli({"--from", "dBm", good, missing, "-", bad}, "0\n");
+  EXPECT_EQ(r.out, kTsvHeader + kMinus30Dbm + kZeroDbm + kZeroDbm + kZeroDbm + kUnreadableRow);
+  EXPECT_EQ(r.err, "rflevel-cli: " + missing + ": No such file or directory\n" +
+                       "rflevel-cli: " + bad + ":2: cannot read 'x' as a level\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(BatchFiles, LineLongerThanAMebibyteIsOneBadRowAndTheNextLinesAreRead) {
+  // A level may be written with any number of leading zeros; one line of a mebibyte is read,
+  // a longer one is refused without being kept, whatever its length.
+  const std::string zeros(std::size_t{1} << 20, '0');
+  const std::string path =
+      Write("long", zeros.substr(1) + "0\n" + zeros + "0\n" + zeros + zeros + zeros + "\n0\n");
+  const ProcessResult r = Cli({"--from", "dBm", "--no-header", "--to", "mW", path});
+  EXPECT_EQ(r.out, "1\t\n\tlonger than 1048576 bytes\n\tlonger than 1048576 bytes\n1\t\n");
+  EXPECT_EQ(r.err, "rflevel-cli: " + path + ":2: longer than 1048576 bytes\n" +
+                       "rflevel-cli: " + path + ":3: longer than 1048576 bytes\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(BatchFiles, LinesAcrossTheReadersPiecesAreWhole) {
+  // State: lines of every length around the 64 KiB pieces the file is read in, each a 7 after
+  // leading zeros. Action: their dBW and their own column. Expected: every line whole.
+  std::string input, own, dbw;
+  for (std::size_t length : {1u, 2u, 100u, 65535u, 65536u, 65537u, 131071u, 200000u}) {
+    const std::string line = std::string(length - 1, '0') + "7";
+    input += line + "\r\n";
+    own += line + "\t\n";
+    dbw += "-23\t\n";
+  }
+  const std::string path = Write("pieces", input);
+  EXPECT_EQ(Cli({"--from", "dBm", "--no-header", "--to", "dBW", path}).out, dbw);
+  EXPECT_EQ(Cli({"--from", "dBm", "--no-header", "--to", "dBm", path}).out, own);
 }
 
 }  // namespace

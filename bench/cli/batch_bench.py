@@ -1,0 +1,96 @@
+#!/usr/bin/python3
+"""rflevel-cli's batch mode beside GNU units, on one core.
+
+The same column of dBm levels (two decimals, -120 to +30 dBm, a fixed seed) goes through
+  rflevel-cli --from dBm             all six units, TSV with a header, to /dev/null
+  units -t  (lines "dBm(LEVEL)" and "mW", as units reads a conversion from stdin)
+both from standard input and pinned to core 0 with taskset. Reported: the levels per second
+of each (the best of RUNS runs, by wall-clock time), their ratio, and rflevel-cli's peak
+resident memory for 10^4 and 10^7 lines. Figures only, no verdict.
+  usage: batch_bench.py PATH_TO_RFLEVEL_CLI
+Environment: RUNS (default 5), LEVELS (default 2000000), UNITS_LEVELS (default 20000).
+"""
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+CLI = sys.argv[1]
+RUNS = int(os.environ.get("RUNS", "5"))
+LEVELS = int(os.environ.get("LEVELS", "2000000"))
+UNITS_LEVELS = int(os.environ.get("UNITS_LEVELS", "20000"))
+PIN = ["taskset", "-c", "0"] if shutil.which("taskset") else []
+
+
+def levels(count):
+    rng = random.Random(8)
+    return ["%.2f" % rng.uniform(-120.0, 30.0) for _ in range(count)]
+
+
+def write_column(path, count):
+    """count lines, written in blocks of 10^4 distinct levels."""
+    block = "".join(line + "\n" for line in levels(min(count, 10000))).encode()
+    with open(path, "wb") as f:
+        whole, rest = divmod(count, 10000)
+        for _ in range(whole):
+            f.write(block)
+        f.write(b"".join(line.encode() + b"\n" for line in levels(rest)))
+
+
+def measure(command, input_path):
+    """Wall seconds of one run with stdin from input_path, stdout dropped."""
+    with open(input_path, "rb") as stdin, open(os.devnull, "wb") as devnull:
+        start = time.perf_counter()
+        subprocess.run(command, stdin=stdin, stdout=devnull, check=True)
+        return time.perf_counter() - start
+
+
+def peak_rss(command, input_path):
+    """Peak resident memory in KiB, by GNU time. (A child's own peak also counts the pages of
+    the process it was forked from, so Python cannot measure it for a small program.)"""
+    with open(input_path, "rb") as stdin, open(os.devnull, "wb") as devnull:
+        r = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, stdin=stdin,
+                           stdout=devnull, stderr=subprocess.PIPE, check=True)
+    return int(r.stderr.decode().split()[-1])
+
+
+def best(command, input_path):
+    return min(measure(command, input_path) for _ in range(RUNS))
+
+
+work = tempfile.mkdtemp()
+try:
+    column = os.path.join(work, "column")
+    write_column(column, LEVELS)
+    cli_seconds = best(PIN + [CLI, "--from", "dBm"], column)
+    cli_rate = LEVELS / cli_seconds
+    print("rflevel-cli --from dBm: %d levels in %.3f s: %.3g levels/s (six units each)" %
+          (LEVELS, cli_seconds, cli_rate))
+
+    if shutil.which("units"):
+        pairs = os.path.join(work, "units-input")
+        with open(pairs, "w") as f:
+            for level in levels(UNITS_LEVELS):
+                f.write("dBm(%s)\nmW\n" % level)
+        units_seconds = best(PIN + ["units", "-t"], pairs)
+        units_rate = UNITS_LEVELS / units_seconds
+        print("units -t dBm(x) -> mW:  %d levels in %.3f s: %.3g levels/s (one unit each)" %
+              (UNITS_LEVELS, units_seconds, units_rate))
+        print("ratio rflevel-cli / units: %.0fx" % (cli_rate / units_rate))
+    else:
+        print("units is not installed: no comparison")
+
+    for count in (10 ** 4, 10 ** 7):
+        path = os.path.join(work, "rss-%d" % count)
+        write_column(path, count)
+        if os.path.exists("/usr/bin/time"):
+            rss = peak_rss(PIN + [CLI, "--from", "dBm"], path)
+            print("peak RSS for %8d lines: %6d KiB" % (count, rss))
+        else:
+            print("GNU time is not installed: no memory figures")
+        os.remove(path)
+finally:
+    shutil.rmtree(work)

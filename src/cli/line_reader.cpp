@@ -1,0 +1,133 @@
+#include "line_reader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace rflevel::cli {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Bytes as they are: where the system has a text mode, it would turn CR LF into LF itself.
+#ifdef O_BINARY
+constexpr int kOpenFlags = O_RDONLY | O_BINARY;
+#else
+constexpr int kOpenFlags = O_RDONLY;
+#endif
+
+}  // namespace
+
+InputFile::InputFile() : descriptor_(STDIN_FILENO) {}
+
+InputFile::InputFile(const std::string& name) {
+  do {
+    descriptor_ = open(name.c_str(), kOpenFlags);
+  } while (descriptor_ < 0 && errno == EINTR);
+  if (descriptor_ < 0) NoteError(errno);
+  owned_ = descriptor_ >= 0;
+}
+
+InputFile::~InputFile() {
+  if (owned_) close(descriptor_);
+}
+
+long InputFile::Read(char* buffer, std::size_t size) {
+  ssize_t n;
+  do {
+    n = read(descriptor_, buffer, size);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) NoteError(errno);
+  return static_cast<long>(n);
+}
+
+// The texts are the program's own, so that they are the same on every system.
+void InputFile::NoteError(int code) {
+  switch (code) {
+    case ENOENT:
+      error_ = "No such file or directory";
+      break;
+    case EACCES:
+      error_ = "Permission denied";
+      break;
+    case EISDIR:
+      error_ = "Is a directory";
+      break;
+    default:
+      error_ = "cannot read";
+  }
+}
+
+LineReader::LineReader(InputFile& file) : file_(file), piece_(new char[kPieceSize]) {}
+
+std::optional<LineReader::Line> LineReader::Next() {
+  if (served_straddling_) {
+    straddling_.clear();
+    straddling_too_long_ = false;
+    served_straddling_ = false;
+  }
+  for (;;) {
+    if (begin_ < end_) {
+      const char* start = piece_.get() + begin_;
+      const std::size_t available = end_ - begin_;
+      const void* newline = std::memchr(start, '\n', available);
+      if (newline != nullptr) {
+        const std::size_t length =
+            static_cast<std::size_t>(static_cast<const char*>(newline) - start);
+        begin_ += length + 1;
+        if (straddling_.empty() && !straddling_too_long_) {
+          return Finish({start, length}, false);
+        }
+        Keep({start, length});
+        served_straddling_ = true;
+        return Finish(straddling_, straddling_too_long_);
+      }
+      Keep({start, available});
+      begin_ = end_;
+    }
+    if (!Refill()) {
+      if (straddling_.empty() && !straddling_too_long_) return std::nullopt;
+      served_straddling_ = true;
+      return Finish(straddling_, straddling_too_long_);
+    }
+  }
+}
+
+bool LineReader::Refill() {
+  if (at_end_) return false;
+  const long n = file_.Read(piece_.get(), kPieceSize);
+  if (n <= 0) {
+    at_end_ = true;
+    failed_ = n < 0;
+    return false;
+  }
+  begin_ = 0;
+  end_ = static_cast<std::size_t>(n);
+  return true;
+}
+
+void LineReader::Keep(std::string_view piece) {
+  if (straddling_too_long_) return;
+  if (straddling_.size() + piece.size() > kMaxLineLength) {
+    straddling_too_long_ = true;
+    straddling_.clear();
+    return;
+  }
+  straddling_.append(piece);
+}
+
+LineReader::Line LineReader::Finish(std::string_view text, bool too_long) {
+  const bool first = at_start_;
+  at_start_ = false;
+  if (too_long) return {{}, true};
+  if (first && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    text.remove_prefix(kByteOrderMark.size());
+  }
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  return {text, false};
+}
+
+}  // namespace rflevel::cli

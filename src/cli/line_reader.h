@@ -1,0 +1,88 @@
+// The lines of one input file, read in pieces of 64 KiB: memory stays the same whatever the
+// size of the file, and a line is handed over as a view into the piece that holds it, copied
+// only when it straddles two pieces.
+//
+// A line is what stands before LF, or before the end of the file (a last line with no LF; an
+// LF at the very end starts no further line). A CR before the LF, or at the end of the last
+// line, is dropped, so CR LF files read as LF ones. A UTF-8 byte-order mark (EF BB BF) at the
+// start of the file is skipped; anywhere else it is part of its line.
+//   "1\r\n\n2"        -> "1", "", "2"
+//   "\xEF\xBB\xBF-30\n" -> "-30"
+// A line longer than kMaxLineLength bytes is not kept: it is handed over as too long (with no
+// text) once its end is reached, and the lines after it are read as usual.
+#ifndef RFLEVEL_CLI_LINE_READER_H_
+#define RFLEVEL_CLI_LINE_READER_H_
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rflevel::cli {
+
+// Far beyond any text a level is written in; a line that long is no level from a measurement.
+inline constexpr std::size_t kMaxLineLength = std::size_t{1} << 20;
+
+// A file opened for reading, or standard input. Reads return what is there (a line typed at a
+// terminal, a pipe's latest write) rather than wait for a whole piece.
+class InputFile {
+ public:
+  // Standard input.
+  InputFile();
+  // Opens `name`; see ok() and error().
+  explicit InputFile(const std::string& name);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  bool ok() const { return descriptor_ >= 0; }
+  // Why the last open or read failed: "No such file or directory", "Permission denied",
+  // "Is a directory", or "cannot read" for any other reason.
+  const std::string& error() const { return error_; }
+  // Up to `size` bytes into `buffer`: the number read, 0 at the end, -1 after an error.
+  long Read(char* buffer, std::size_t size);
+
+ private:
+  void NoteError(int code);
+
+  int descriptor_ = -1;
+  bool owned_ = false;
+  std::string error_;
+};
+
+class LineReader {
+ public:
+  struct Line {
+    std::string_view text;  // valid until the next call of Next; empty for a line too long
+    bool too_long = false;
+  };
+
+  explicit LineReader(InputFile& file);
+
+  // The next line, or nothing at the end of the file or after a read error (see failed()).
+  std::optional<Line> Next();
+  bool failed() const { return failed_; }
+
+ private:
+  bool Refill();
+  void Keep(std::string_view piece);
+  Line Finish(std::string_view text, bool too_long);
+
+  static constexpr std::size_t kPieceSize = 65536;
+
+  InputFile& file_;
+  std::unique_ptr<char[]> piece_;
+  std::size_t begin_ = 0;  // the unread part of the piece: [begin_, end_)
+  std::size_t end_ = 0;
+  std::string straddling_;  // the start of a line that began in an earlier piece
+  bool straddling_too_long_ = false;
+  bool served_straddling_ = false;
+  bool at_start_ = true;
+  bool at_end_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace rflevel::cli
+
+#endif  // RFLEVEL_CLI_LINE_READER_H_

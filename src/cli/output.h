@@ -1,0 +1,69 @@
+// Where rflevel-cli writes: everything for standard output goes through one Output, every
+// message for standard error through ReportError.
+//
+// A reader that goes away (`rflevel-cli ... | head -1`) ends the program at once and quietly, as
+// SIGPIPE ends the core utilities (status 141 in a shell); every other failed write is kept and
+// reported by Flush.
+#ifndef RFLEVEL_CLI_OUTPUT_H_
+#define RFLEVEL_CLI_OUTPUT_H_
+
+#include <array>
+#include <cstddef>
+#include <streambuf>
+#include <string_view>
+
+namespace rflevel::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitNoLevel = 1;   // no equivalent level, a fault, a bad line, a file
+                                         // that could not be read, or output that failed
+inline constexpr int kExitBadUsage = 2;  // bad arguments or a malformed command line
+
+// Standard output, in pieces of 64 KiB. After a failed write everything further is dropped.
+class Output {
+ public:
+  Output();
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  void Write(std::string_view text);
+  void Write(char c) {
+    if (used_ == buffer_.size()) Drain();
+    buffer_[used_++] = c;
+  }
+  // Writes out what is held. False when any write has failed.
+  bool Flush();
+  bool failed() const { return failed_; }
+  // Whether standard output is a terminal, where every row is flushed as soon as it is made.
+  bool interactive() const { return interactive_; }
+
+ private:
+  void Drain();
+  void Send(const char* data, std::size_t size);
+
+  std::array<char, 65536> buffer_;
+  std::size_t used_ = 0;
+  bool failed_ = false;
+  bool interactive_ = false;
+};
+
+// An ostream's buffer that writes into an Output.
+class OutputStreamBuffer final : public std::streambuf {
+ public:
+  explicit OutputStreamBuffer(Output& out) : out_(out) {}
+
+ protected:
+  int_type overflow(int_type c) override;
+  std::streamsize xsputn(const char* s, std::streamsize n) override;
+  int sync() override;
+
+ private:
+  Output& out_;
+};
+
+// "rflevel-cli: MESSAGE" and a line end on standard error, in one write.
+void ReportError(std::string_view message);
+
+}  // namespace rflevel::cli
+
+#endif  // RFLEVEL_CLI_OUTPUT_H_

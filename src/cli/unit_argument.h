@@ -1,0 +1,30 @@
+// Unit names on the command line and in the machine formats.
+//
+// A unit argument is one of the core's names (dBuV, dBμV, dBmV, dBm, dBW, uV, μV, mW), case as
+// written, with the micro sign U+00B5 (what AltGr+m types) taken for the Greek mu U+03BC:
+//   "dBm" -> dBm    "µV" (U+00B5) -> μV    "dbm" -> no unit; its message names dBm
+#ifndef RFLEVEL_CLI_UNIT_ARGUMENT_H_
+#define RFLEVEL_CLI_UNIT_ARGUMENT_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "rflevel/unit.h"
+
+namespace rflevel::cli {
+
+std::optional<Unit> ReadUnitArgument(std::string_view name);
+
+// Why `name` is no unit, naming the units closest to it:
+//   "dbm"  -> "unknown unit 'dbm' (did you mean dBm?)"
+//   "dBV"  -> "unknown unit 'dBV' (did you mean dBuV, dBmV, dBm or dBW?)"
+//   "volt" -> "unknown unit 'volt' (use dBuV, dBmV, dBm, dBW, uV or mW)"
+std::string UnknownUnitMessage(std::string_view name);
+
+// The unit's name in ASCII, with "u" for the mu: "dBuV", "dBmV", "dBm", "dBW", "uV", "mW".
+std::string_view AsciiUnitName(Unit u);
+
+}  // namespace rflevel::cli
+
+#endif  // RFLEVEL_CLI_UNIT_ARGUMENT_H_
