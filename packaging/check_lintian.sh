@@ -62,8 +62,18 @@ if [ "$status" -ne 0 ] || grep -q -E '^[EW]: ' "$scratch/findings"; then
   echo "FAIL lintian reports errors or warnings (status $status)"
   failures=$((failures + 1))
 fi
-if grep -q -E '^[A-Z]: [^ ]+ hardening-' "$scratch/findings"; then
+# hardening-no-fortify-functions is lintian's guess from the imported symbols: a program none of
+# whose calls into the C library has a buffer whose size the compiler knows (rflevel-cli reads
+# through a pointer it is handed) imports no checked function, and draws the tag although it
+# was built with fortify. For that one tag the build's own compile commands are the judge.
+if grep -E '^[A-Z]: [^ ]+ hardening-' "$scratch/findings" |
+  grep -q -v -E ' hardening-no-fortify-functions '; then
   echo "FAIL lintian finds a hardening flag missing"
+  failures=$((failures + 1))
+fi
+if grep -q -E ' hardening-no-fortify-functions ' "$scratch/findings" &&
+  ! grep -q -e '-D_FORTIFY_SOURCE=2' "$build/compile_commands.json"; then
+  echo "FAIL the programs are built without fortify"
   failures=$((failures + 1))
 fi
 
