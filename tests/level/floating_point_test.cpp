@@ -17,7 +17,14 @@ class FloatingPointTest : public ::testing::Test {
   std::fenv_t saved_;
 };
 
-TEST_F(FloatingPointTest, LongDoubleIsTheX87ExtendedFormat) { EXPECT_TRUE(kExtendedIsX87); }
+// x86 compilers give long double the x87 format; arm64 gives it IEEE quad precision.
+TEST_F(FloatingPointTest, LongDoubleIsTheX87ExtendedFormatExactlyOnX86) {
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__LONG_DOUBLE_64__)
+  EXPECT_TRUE(kExtendedIsX87);
+#else
+  EXPECT_FALSE(kExtendedIsX87);
+#endif
+}
 
 TEST_F(FloatingPointTest, InitialisingRoundsToNearestMasksEverythingAndClearsTheFlags) {
   std::fesetround(FE_UPWARD);
