@@ -122,7 +122,7 @@ struct CallerSettings {
 
 #ifdef RFLEVEL_FUZZ_X86
 constexpr CallerSettings kCallers[] = {
-    {"process default", 0x037F, 0x1F80, false},
+    {"process default", rflevel::x87::kDefaultControl, rflevel::x87::kDefaultMxcsr, false},
     // The window's classic word: invalid operation, division by zero and overflow unmasked.
     {"faults unmasked", 0x1332, 0x1FBF, false},
     {"toward zero, 53-bit, flags set", 0x0E7F, 0x7F80, true},

@@ -51,3 +51,40 @@ def literal(r):
         significand //= 2
         exponent += 1
     return "%s0x%Xp%dL" % ("-" if negative else "", significand, exponent)
+
+
+def from_literal(text):
+    """The value of a literal as literal() writes it."""
+    import re
+
+    m = re.fullmatch(r"(-?)0x([0-9A-F]+)p(-?\d+)L", text)
+    if not m:
+        return Fraction(text.rstrip("L"))
+    v = Fraction(int(m.group(2), 16)) * Fraction(2) ** int(m.group(3))
+    return -v if m.group(1) else v
+
+
+def tabled_power(k):
+    """The extended value nearest 10^k, as the scaling's tables hold it."""
+    return value(rounded(Fraction(10) ** k))
+
+
+def step(x):
+    """x rounded to extended, as a value; overflow is an error here."""
+    r = rounded(x)
+    if r == INFINITY:
+        raise OverflowError
+    return value(r)
+
+
+def scale_by_power_of_ten(v, n):
+    """ScaleByPowerOfTen: v x 10^n by the tabled steps 10^a, 10^(32 b), 10^(512 c) of
+    |n| = a + 32 b + 512 c that are not 1, each product or quotient rounded."""
+    if n <= -5120:
+        return Fraction(0)
+    m = abs(n)
+    for k in (m % 32, 32 * ((m // 32) % 16), 512 * (m // 512)):
+        if k != 0:
+            p = tabled_power(k)
+            v = step(v * p if n > 0 else v / p)
+    return v
