@@ -4,6 +4,7 @@
 // them: the tabled scaling to 18 digits with every product rounded to extended, the rounding to
 // a whole number, and the half-up rounding to 15 digits on that 18-digit form. The expected
 // texts were worked out by carrying out these steps in exact rational arithmetic.
+// The rows are generated: `python3 tools/generate_sweep_tables.py --write display` rewrites them.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "rflevel/decimal_separator.h"
+#include "rflevel/floating_point.h"
 #include "rflevel/power_of_ten.h"
 #include "test_support.h"
 
@@ -297,7 +298,7 @@ ControlSettings CurrentControlSettings() {
   std::fegetenv(&env);
   settings.x87_control = env.__control_word;
 #if defined(__x86_64__)
-  settings.sse_control = env.__mxcsr & ~0x3Fu;
+  settings.sse_control = env.__mxcsr & ~x87::kSseFlags;
 #endif
 #endif
   return settings;
@@ -309,32 +310,15 @@ unsigned RaisedFlags() {
 #if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
   std::fenv_t env;
   std::fegetenv(&env);
-  flags |= env.__status_word & 0x3Fu;
+  flags |= env.__status_word & x87::kAllConditions;
 #if defined(__x86_64__)
-  flags |= env.__mxcsr & 0x3Fu;
+  flags |= env.__mxcsr & x87::kSseFlags;
 #endif
 #endif
   return flags;
 }
 
-#if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
-// A caller's x87 precision control of 53 bits.
-void SetX87DoublePrecision() {
-  std::fenv_t env;
-  std::fegetenv(&env);
-  env.__control_word = static_cast<unsigned short>((env.__control_word & ~0x0300u) | 0x0200u);
-  std::fesetenv(&env);
-}
-#endif
-
-class ReadingEnvironmentTest : public ::testing::Test {
- protected:
-  void SetUp() override { std::fegetenv(&saved_); }
-  void TearDown() override { std::fesetenv(&saved_); }
-
- private:
-  std::fenv_t saved_;
-};
+class ReadingEnvironmentTest : public test::FloatingPointEnvironmentTest {};
 
 const std::string& EnvironmentTexts(std::size_t i) {
   static const std::string texts[] = {
@@ -408,7 +392,7 @@ TEST_F(ReadingEnvironmentTest, ReadsToNearestWhateverTheCallersRounding) {
 
 #if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
 TEST_F(ReadingEnvironmentTest, ReadsWithA64BitSignificandWhateverTheCallersPrecision) {
-  SetX87DoublePrecision();
+  test::SetX87DoublePrecision();
   const ControlSettings before = CurrentControlSettings();
   const std::optional<long double> tenth = TryReadNumber("0.1", '.');
   const std::optional<long double> digits = TryReadNumber("123456789012345678901", '.');

@@ -3,6 +3,7 @@
 // values were worked out by carrying out the reading's own steps in exact rational arithmetic:
 // every digit accumulated into one integer with each step rounded to extended, then one tabled
 // scaling by 10^(exponent - fraction digits), each product or quotient rounded to extended.
+// The rows are generated: `python3 tools/generate_sweep_tables.py --write reading` rewrites them.
 #include <gtest/gtest.h>
 
 #include <optional>

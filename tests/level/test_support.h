@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "extended_format.h"
 #include "rflevel/admission.h"
 #include "rflevel/decimal_separator.h"
 #include "rflevel/floating_point.h"
@@ -21,29 +23,16 @@
 
 namespace rflevel::test {
 
-// An x87 extended value from its sign-and-exponent field (bit 15 the sign, bits 0-14 the
-// biased exponent) and its 64-bit significand (bit 63 the explicit integer bit).
+// The fields of an x87 extended value from its sign-and-exponent field (bit 15 the sign, bits
+// 0-14 the biased exponent) and its 64-bit significand (bit 63 the explicit integer bit).
+inline ExtendedFields FieldsFromBits(std::uint16_t sign_exponent, std::uint64_t significand) {
+  return {significand, sign_exponent & kExtendedMaxBiased, (sign_exponent >> 15) != 0};
+}
+
+// The value of those fields: their ten bytes where long double is the x87 format, the same
+// value elsewhere (every finite extended value has a long double on machines with IEEE quad).
 inline long double ExtendedFromBits(std::uint16_t sign_exponent, std::uint64_t significand) {
-  static_assert(kExtendedIsX87, "these tests expect the x87 extended format");
-  long double value = 0.0L;
-  unsigned char bytes[sizeof(long double)] = {};
-  std::memcpy(bytes, &significand, sizeof significand);
-  std::memcpy(bytes + sizeof significand, &sign_exponent, sizeof sign_exponent);
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
-}
-
-inline std::uint64_t SignificandOf(long double value) {
-  std::uint64_t significand = 0;
-  std::memcpy(&significand, &value, sizeof significand);
-  return significand;
-}
-
-inline std::uint16_t SignExponentOf(long double value) {
-  std::uint16_t sign_exponent = 0;
-  std::memcpy(&sign_exponent, reinterpret_cast<const unsigned char*>(&value) + 8,
-              sizeof sign_exponent);
-  return sign_exponent;
+  return FromFields(FieldsFromBits(sign_exponent, significand));
 }
 
 // Exact equality that also tells +0 from -0, printed as hex floats on failure.
@@ -57,6 +46,28 @@ inline ::testing::AssertionResult SameValue(long double expected, long double ac
   std::snprintf(a, sizeof a, "%La", actual);
   return ::testing::AssertionFailure() << "expected " << e << ", got " << a;
 }
+
+// A fixture that gives every test the floating-point environment it found: the tests that
+// change rounding, precision or flags leave nothing behind for the next.
+class FloatingPointEnvironmentTest : public ::testing::Test {
+ protected:
+  void SetUp() override { std::fegetenv(&saved_); }
+  void TearDown() override { std::fesetenv(&saved_); }
+
+ private:
+  std::fenv_t saved_;
+};
+
+#if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
+// A caller's x87 precision control of 53 bits.
+inline void SetX87DoublePrecision() {
+  std::fenv_t env;
+  std::fegetenv(&env);
+  env.__control_word = static_cast<unsigned short>((env.__control_word & ~x87::kPrecisionControl) |
+                                                   x87::kPrecision53);
+  std::fesetenv(&env);
+}
+#endif
 
 // Sets the decimal separator for the lifetime of the guard and puts "." back afterwards.
 class SeparatorGuard {
