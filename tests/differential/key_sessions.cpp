@@ -266,16 +266,19 @@ class Session {
   int AnyField() { return static_cast<int>(1 + r_.Below(6)); }
 
   // Types the text key by key, or in chunks, with an occasional slip put right. A long text
-  // goes mostly in long chunks, so that it does not crowd out the other episodes.
+  // is pasted but for its last few keys, as a user would bring it in.
   void TypeOut(int field, const std::string& text) {
-    const unsigned single = text.size() > 40 ? 5 : 70;
     std::size_t i = 0;
+    if (text.size() > 40) {
+      i = text.size() - 1 - r_.Below(6);
+      Set(field, std::string_view(text).substr(0, i));
+    }
     while (i < text.size() && left_ > 0) {
       if (r_.Chance(5)) {  // a slip: a wrong key, then a backspace
         Type(field, std::string(1, Junk(r_)));
         Back(field, 1);
       }
-      const std::size_t n = r_.Chance(single) ? 1 : 1 + r_.Below(text.size() - i);
+      const std::size_t n = r_.Chance(70) ? 1 : 1 + r_.Below(text.size() - i);
       Type(field, std::string_view(text).substr(i, n));
       i += n;
     }
