@@ -20,9 +20,11 @@ endforeach()
 
 include(GoogleTest)
 
-set(RFLEVEL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+# Cached, so that folders outside tests/ see them too.
+set(RFLEVEL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix CACHE INTERNAL "")
 set(RFLEVEL_WINE_ENVIRONMENT
-  "WINEPREFIX=${RFLEVEL_WINE_PREFIX}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml=")
+  "WINEPREFIX=${RFLEVEL_WINE_PREFIX}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml="
+  CACHE INTERNAL "")
 
 add_test(NAME wine.prefix
   COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/wine-prefix.sh --fresh --headless
