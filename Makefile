@@ -10,9 +10,10 @@ FUZZ_SECONDS ?= 180
 # has the tests: building, running, installing and packaging need no test tool.
 DEPS        = build
 BUILD_TESTS = OFF
-test: DEPS = build test
+test: DEPS = build test windows
 test: BUILD_TESTS = ON
-bench: DEPS = build bench
+bench: DEPS = build bench windows
+windows: DEPS = build windows
 fuzz: DEPS = build fuzz
 
 # What `make install` put in place, for `make uninstall`.
@@ -67,3 +68,28 @@ package: build
 
 clean:
 	@rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz
+
+# ---- Windows x64: cross-built with mingw-w64 in build-windows/, tested under wine ----
+# `make windows` builds rflevel.exe and rflevel-cli.exe and packs the zip and the installer;
+# `make test` runs their tests too (the Linux build's rflevel-cli is the reference of the
+# differential test); `make bench` gives their sizes.
+WINDOWS_BUILD := build-windows
+
+.PHONY: windows windows-test windows-bench windows-clean
+
+windows: deps
+	@cmake --preset windows -DRFLEVEL_REFERENCE_BUILD=$(abspath $(BUILD)) >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	@cmake --build $(WINDOWS_BUILD) --target package-windows
+
+windows-test: build windows
+	@cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+windows-bench: windows
+	@bash scripts/windows-sizes.sh $(WINDOWS_BUILD)
+
+test: windows-test
+bench: windows-bench
+clean: windows-clean
+windows-clean:
+	@rm -rf $(WINDOWS_BUILD)

@@ -6,7 +6,8 @@
 # One group per make target, so that building and running rflevel installs no test tools:
 #   build   building, running, installing and packaging (make, make run, make install,
 #           make package); every other target needs it too
-#   test    the tests (make test), on top of build
+#   test    the tests (make test), on top of build and windows
+#   windows the Windows programs and their packages (make windows), on top of build
 #   fuzz    the fuzz runs (make fuzz), on top of build
 #   bench   the benchmarks (make bench), on top of build
 # A target installs build and its own group; a package that two targets need is in both.
@@ -40,6 +41,15 @@ test=(
   python3
 )
 
+windows=(
+  # the Windows build (make windows): the mingw-w64 cross compiler (POSIX threads), GoogleTest's
+  # sources to cross-build, wine to run the programs and tests (the preloader keeps parallel
+  # starts reliable), wine's fonts for windows, the .ico maker, the installer's compiler
+  mingw-w64 g++-mingw-w64-x86-64-posix googletest
+  wine wine64 wine64-preloader fonts-wine
+  icoutils nsis zip
+)
+
 fuzz=(
   # libFuzzer and the sanitizers it is built with
   clang libclang-rt-14-dev
@@ -55,7 +65,7 @@ bench=(
 )
 
 if [ $# -eq 0 ]; then
-  echo "usage: $0 GROUP... (build, test, fuzz, bench)" >&2
+  echo "usage: $0 GROUP... (build, test, windows, fuzz, bench)" >&2
   exit 2
 fi
 packages=()
@@ -63,10 +73,11 @@ for group in "$@"; do
   case $group in
     build) packages+=("${build[@]}") ;;
     test) packages+=("${test[@]}") ;;
+    windows) packages+=("${windows[@]}") ;;
     fuzz) packages+=("${fuzz[@]}") ;;
     bench) packages+=("${bench[@]}") ;;
     *)
-      echo "$0: unknown group '$group' (build, test, fuzz, bench)" >&2
+      echo "$0: unknown group '$group' (build, test, windows, fuzz, bench)" >&2
       exit 2
       ;;
   esac

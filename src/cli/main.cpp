@@ -7,6 +7,7 @@
 
 #include "batch.h"
 #include "command_line.h"
+#include "console_io.h"
 #include "key_script.h"
 #include "level_conversion.h"
 #include "output.h"
@@ -109,6 +110,10 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  rflevel::cli::PrepareStandardStreams();
+  rflevel::cli::Utf8Arguments arguments(argc, argv);
+  argc = arguments.argc();
+  argv = arguments.argv();
   // A write to a reader that has gone fails like any other write; Output then ends the program
   // as SIGPIPE would have.
 #ifdef SIGPIPE
