@@ -1,5 +1,6 @@
 #include "screen_centred_box.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QShowEvent>
@@ -21,6 +22,29 @@ void ScreenCentredBox::showEvent(QShowEvent* e) {
   QMessageBox::showEvent(e);
   if (screen_ == nullptr || e->spontaneous()) return;
   setScreen(screen_);
+  Centre();
+}
+
+// Before the box is first mapped the platform may not know its frame yet, so that it would stand
+// too high by half its title bar; once the frame is known it is centred again by its real size.
+bool ScreenCentredBox::event(QEvent* e) {
+  const bool handled = QMessageBox::event(e);
+  switch (e->type()) {
+    case QEvent::Move:
+    case QEvent::WindowActivate:
+      if (!placed_by_frame_ && isVisible() && frameGeometry().size() != size()) {
+        placed_by_frame_ = true;
+        Centre();
+      }
+      break;
+    default:
+      break;
+  }
+  return handled;
+}
+
+void ScreenCentredBox::Centre() {
+  if (screen_ == nullptr) return;
   const QRect area = screen_->geometry();
   const QSize outer = frameGeometry().size();
   move(area.x() + (area.width() - outer.width()) / 2,
