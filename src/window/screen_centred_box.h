@@ -4,9 +4,11 @@
 #ifndef RFLEVEL_WINDOW_SCREEN_CENTRED_BOX_H_
 #define RFLEVEL_WINDOW_SCREEN_CENTRED_BOX_H_
 
+#include <QMargins>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QSize>
 
 class QShowEvent;
 
@@ -23,9 +25,12 @@ class ScreenCentredBox : public QMessageBox {
   void showEvent(QShowEvent* e) override;
 
  private:
+  bool FrameKnown() const;
   void Centre();
 
   QPointer<QScreen> screen_;
+  QMargins owner_frame_;
+  QSize size_;
   bool placed_by_frame_ = false;
 };
 
