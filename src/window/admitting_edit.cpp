@@ -183,6 +183,15 @@ bool AdmittingEdit::Dispatch(QEvent* e) {
     }
     if (key.matches(QKeySequence::Undo)) return ProcessJudged(EditKind::kUndo, e);
     if (key.matches(QKeySequence::Redo)) return ProcessJudged(EditKind::kRedo, e);
+    if (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier) {
+      // The keyboard's other way to the editing menu, beside the menu key; not every platform
+      // turns it into a request for the menu.
+      key.accept();
+      const QPoint at = cursorRect().center();
+      QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, mapToGlobal(at), key.modifiers());
+      ProcessJudged(EditKind::kOther, &menu);
+      return true;
+    }
   }
   return ProcessJudged(EditKind::kOther, e);
 }

@@ -11,6 +11,8 @@
 // handlers see, the Latin-1 characters as themselves and every other one as a byte that no
 // reading accepts, so that such a text is unreadable rather than silently shortened.
 //
+// Shift+F10 opens the editing menu as the menu key does.
+//
 // An edit from outside the field's events (an assistive technology's, through the field's
 // accessible interface) is applied the same way, as a paste over the given range would be, and
 // judged once by the edit handler.

@@ -2,8 +2,9 @@
 # Runs rflevel on a real X server (Xvfb, 1024x768) under a window manager that draws a frame
 # (openbox) and checks what the X server sees: the caption, the always-on-top state, the opacity
 # property, the pinned size, the placement of the frame, that keys typed through the server
-# reach Edit1 and rewrite the other fields on screen, that long numbers are shown whole, and that
-# F1 opens the help box centred by its frame.
+# reach Edit1 and rewrite the other fields on screen, that long numbers are shown whole, that F1
+# opens the help box centred by its frame, and that the menu key and Shift+F10 open the field's
+# editing menu.
 #
 #   x11_window_test.sh RFLEVEL PROBE OPENBOX_RC ARTIFACT_DIR
 #
@@ -348,6 +349,33 @@ if wait_for 10 find_box && wait_for 10 box_is_settled; then
 else
   fail "F1 opened no help box that the window manager framed"
 fi
+
+# --- the menu key and Shift+F10 open the editing menu of the field that has the focus --------
+# The field's editing menu has seven items; the panel's menu has one, a third of its height.
+popup=""
+find_popup() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+    [ "$((w))" -ne "$((client))" ] && popup=$w && return 0
+  done
+  return 1
+}
+for keys in Menu shift+F10; do
+  xdotool key "$keys"
+  if wait_for 5 find_popup; then
+    read -r _ _ _ ph _ <<<"$(geometry "$popup")"
+    if [ "$ph" -ge 100 ]; then
+      pass "$keys opens the field's editing menu (${ph} pixels high)"
+    else
+      fail "$keys opens a menu only ${ph} pixels high, not the field's editing menu"
+    fi
+    xdotool key Escape
+    wait_for 5 bash -c "! xdotool search --onlyvisible --pid $app_pid 2>/dev/null | grep -qx $((popup))" ||
+      fail "Escape leaves the menu open"
+  else
+    fail "$keys opens no menu"
+  fi
+done
 
 # --- closing the window ends the program with exit status 0 ---------------------------------
 if kill -0 "$app_pid" 2>/dev/null; then
