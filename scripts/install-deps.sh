@@ -39,6 +39,8 @@ test=(
   lintian man-db bash-completion
   # rflevel-cli's tests read its csv and json back with Python
   python3
+  # the accessibility test: a D-Bus session, the accessibility bus and Debian's AT-SPI client
+  dbus-daemon dbus-bin at-spi2-core python3-pyatspi
 )
 
 windows=(

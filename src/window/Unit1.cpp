@@ -8,17 +8,20 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QPalette>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QVariant>
 #include <QWindow>
 #include <array>
 #include <cstddef>
 
+#include "accessibility.h"
 #include "admitting_edit.h"
 #include "rflevel/decimal_separator.h"
 #include "rflevel/fault.h"
@@ -93,6 +96,7 @@ QPoint PlacementFor(const QRect& screen, const QSize& outer) {
 }
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), fields_(*this) {
+  rflevel_window::InstallAccessibleInterfaces();
   BuildComponents();
   FormCreate(this);
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -139,12 +143,18 @@ void TForm1::BuildComponents() {
     field->setObjectName(QString::fromLatin1(kRows[i].field_name));
     field->setGeometry(kFieldLeft, top, kFieldWidth, kFieldHeight);
     field->setAccessibleName(FromUtf8(rflevel::UnitName(u)));
+    field->setAccessibleDescription(
+        QStringLiteral("level in %1; typing here rewrites the other five")
+            .arg(FromUtf8(rflevel::UnitName(u))));
     *fields[i] = field;
     auto* label = new QLabel(FromUtf8(rflevel::LabelText(u)), Panel1);
     label->setObjectName(QString::fromLatin1(kRows[i].label_name));
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setGeometry(kLabelLeft, top + kLabelDrop, kRows[i].label_width, kLabelHeight);
+    // For assistive technology, which reads the label as the field's; the caption has no
+    // accelerator character, so the label takes no key.
+    label->setBuddy(field);
     *labels[i] = label;
   }
   WireField(Edit1, Unit::kDbMicrovolt, &TForm1::Edit1KeyPress);
@@ -166,6 +176,10 @@ void TForm1::BuildComponents() {
   connect(Panel1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { PopupMenu1->popup(Panel1->mapToGlobal(pos)); });
   connect(N1, &QAction::triggered, this, [this] { N1Click(N1); });
+  // The help key opens the help box from any field, so that it needs no mouse; the menu item
+  // itself has no shortcut key.
+  auto* help_key = new QShortcut(QKeySequence::HelpContents, this);
+  connect(help_key, &QShortcut::activated, this, [this] { N1Click(N1); });
 }
 
 void TForm1::WireField(AdmittingEdit* field, Unit u, void (TForm1::*key_press)(QObject*, char&)) {

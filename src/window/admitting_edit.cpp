@@ -1,9 +1,11 @@
 #include "admitting_edit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -109,18 +111,66 @@ rflevel::TextSelection AdmittingEdit::Selection() const {
 bool AdmittingEdit::event(QEvent* e) {
   try {
     return Dispatch(e);
-  } catch (const rflevel::ArithmeticFault& fault) {
-    if (fault_report_) {
-      fault_report_(
-          QString::fromStdString(rflevel::ErrorBoxText(rflevel::FaultMessage(fault.fault()))));
-    }
-  } catch (const std::exception& failure) {
-    if (fault_report_) fault_report_(QString::fromStdString(rflevel::ErrorBoxText(failure.what())));
   } catch (...) {
-    if (fault_report_) fault_report_(QStringLiteral("Unknown failure."));
+    if (fault_report_) fault_report_(FailureText());
   }
   e->accept();
   return true;
+}
+
+QString AdmittingEdit::FailureText() {
+  try {
+    throw;
+  } catch (const rflevel::ArithmeticFault& fault) {
+    return QString::fromStdString(rflevel::ErrorBoxText(rflevel::FaultMessage(fault.fault())));
+  } catch (const std::exception& failure) {
+    return QString::fromStdString(rflevel::ErrorBoxText(failure.what()));
+  } catch (...) {
+    return QStringLiteral("Unknown failure.");
+  }
+}
+
+bool AdmittingEdit::EditFromOutside(int start, int end, const QString& text) {
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (modal != nullptr && modal != window()) return false;
+  const int length = static_cast<int>(this->text().size());
+  start = std::clamp(start, 0, length);
+  end = std::clamp(end, start, length);
+  const EditState before = Capture();
+  try {
+    // As a paste over the range: the line edit's own editing, so that it can be undone.
+    if (end > start) {
+      setSelection(start, end - start);
+    } else {
+      deselect();
+      setCursorPosition(start);
+    }
+    insert(text);
+    KeepCaretInText();
+    if (this->text() == before.text) {
+      RestoreCaret(before);
+      return true;
+    }
+    return Judge(EditKind::kOther, before);
+  } catch (...) {
+    const QString failure = FailureText();
+    if (fault_report_) {
+      QMetaObject::invokeMethod(
+          this, [report = fault_report_, failure] { report(failure); }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+}
+
+QRect AdmittingEdit::CharacterRect(int offset) const {
+  const QString t = text();
+  offset = std::clamp(offset, 0, static_cast<int>(t.size()));
+  const QFontMetrics metrics(font());
+  // The caret's rectangle is centred on the caret, wherever the text has scrolled to.
+  const QRect caret = cursorRect();
+  const int origin = caret.center().x() - metrics.horizontalAdvance(t.left(cursorPosition()));
+  return {origin + metrics.horizontalAdvance(t.left(offset)), caret.top(),
+          std::max(1, metrics.horizontalAdvance(t.mid(offset, 1))), caret.height()};
 }
 
 bool AdmittingEdit::Dispatch(QEvent* e) {
@@ -133,6 +183,15 @@ bool AdmittingEdit::Dispatch(QEvent* e) {
     }
     if (key.matches(QKeySequence::Undo)) return ProcessJudged(EditKind::kUndo, e);
     if (key.matches(QKeySequence::Redo)) return ProcessJudged(EditKind::kRedo, e);
+    if (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier) {
+      // The keyboard's other way to the editing menu, beside the menu key; not every platform
+      // turns it into a request for the menu.
+      key.accept();
+      const QPoint at = cursorRect().center();
+      QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, mapToGlobal(at), key.modifiers());
+      ProcessJudged(EditKind::kOther, &menu);
+      return true;
+    }
   }
   return ProcessJudged(EditKind::kOther, e);
 }
@@ -222,6 +281,10 @@ void AdmittingEdit::TakeBack(EditKind kind, const EditState& before) {
     undo();
   }
   if (text() != before.text) setText(before.text);
+  RestoreCaret(before);
+}
+
+void AdmittingEdit::RestoreCaret(const EditState& before) {
   const int length = before.selection_length;
   if (length > 0 && before.cursor == before.selection_start) {
     setSelection(before.selection_start + length, -length);

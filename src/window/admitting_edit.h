@@ -11,12 +11,19 @@
 // handlers see, the Latin-1 characters as themselves and every other one as a byte that no
 // reading accepts, so that such a text is unreadable rather than silently shortened.
 //
+// Shift+F10 opens the editing menu as the menu key does.
+//
+// An edit from outside the field's events (an assistive technology's, through the field's
+// accessible interface) is applied the same way, as a paste over the given range would be, and
+// judged once by the edit handler.
+//
 // Anything that escapes a handler while the field processes an event is caught here and handed
 // to the fault report; nothing crosses the event loop.
 #ifndef RFLEVEL_WINDOW_ADMITTING_EDIT_H_
 #define RFLEVEL_WINDOW_ADMITTING_EDIT_H_
 
 #include <QLineEdit>
+#include <QRect>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -65,6 +72,15 @@ class AdmittingEdit : public QLineEdit {
   // The caret and selection in bytes of the text.
   rflevel::TextSelection Selection() const;
 
+  // An edit from outside: the characters from `start` up to `end` (clamped to the text)
+  // replaced by `text`, judged like a paste. Returns whether the text is now the edited one; a
+  // refused edit leaves the text, caret and selection as they were. Refused, too, while a modal
+  // box blocks the window. Whatever escapes the handler is reported once the caller has been
+  // answered, so that the caller does not wait for the box to close.
+  bool EditFromOutside(int start, int end, const QString& text);
+  // Where the character at `offset` is drawn, in the field's coordinates.
+  QRect CharacterRect(int offset) const;
+
  protected:
   bool event(QEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
@@ -91,6 +107,9 @@ class AdmittingEdit : public QLineEdit {
   static void RefuseDrop(QEvent* e);
   void KeepCaretInText();
   void TakeBack(EditKind kind, const EditState& before);
+  void RestoreCaret(const EditState& before);
+  // The text of the error box for the exception being handled; only inside a catch block.
+  static QString FailureText();
   EditState Capture() const;
   void Settle();
   void ShowSelection(bool shown);

@@ -1,10 +1,14 @@
-// A message box centred on the whole rectangle of one screen, rather than over its parent.
+// A message box centred on the whole rectangle of one screen, rather than over its parent, by its
+// outer size: it is placed when it is shown, and once more when the window manager has framed it
+// and the size of its frame is known.
 #ifndef RFLEVEL_WINDOW_SCREEN_CENTRED_BOX_H_
 #define RFLEVEL_WINDOW_SCREEN_CENTRED_BOX_H_
 
+#include <QMargins>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QSize>
 
 class QShowEvent;
 
@@ -17,10 +21,17 @@ class ScreenCentredBox : public QMessageBox {
   ScreenCentredBox(Icon icon, const QString& caption, const QString& text, QWidget* owner);
 
  protected:
+  bool event(QEvent* e) override;
   void showEvent(QShowEvent* e) override;
 
  private:
+  bool FrameKnown() const;
+  void Centre();
+
   QPointer<QScreen> screen_;
+  QMargins owner_frame_;
+  QSize size_;
+  bool placed_by_frame_ = false;
 };
 
 #endif  // RFLEVEL_WINDOW_SCREEN_CENTRED_BOX_H_

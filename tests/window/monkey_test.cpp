@@ -601,7 +601,9 @@ class MonkeyTest : public QObject {
                                                                       {Qt::Key_Insert, "Insert"},
                                                                       {Qt::Key_F1, "F1"}}};
       const auto& [key, name] = Pick(others);
-      return Key(key, Qt::NoModifier, name, Kind::kTypedKey);
+      Event e = Key(key, Qt::NoModifier, name, Kind::kTypedKey);
+      e.help = key == Qt::Key_F1;  // the help key opens the help box
+      return e;
     }
     if (r < 840) {
       const Qt::KeyboardModifiers modifiers = Chance(0.3) ? Qt::ShiftModifier : Qt::NoModifier;

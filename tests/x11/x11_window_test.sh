@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs rflevel on a real X server (Xvfb, 1024x768) under a window manager that draws a frame
 # (openbox) and checks what the X server sees: the caption, the always-on-top state, the opacity
-# property, the pinned size, the placement of the frame, and that keys typed through the server
-# reach Edit1 and rewrite the other fields on screen.
+# property, the pinned size, the placement of the frame, that keys typed through the server
+# reach Edit1 and rewrite the other fields on screen, that long numbers are shown whole, that F1
+# opens the help box centred by its frame, and that the menu key and Shift+F10 open the field's
+# editing menu.
 #
 #   x11_window_test.sh RFLEVEL PROBE OPENBOX_RC ARTIFACT_DIR
 #
@@ -299,6 +301,79 @@ for k in 2 3 4 5 6; do
     pass "Edit$k shows its text whole: End and Home show it alike"
   else
     fail "Edit$k scrolls its text between End and Home (see end.png, home.png)"
+  fi
+done
+
+# --- the help box, opened by F1, is centred on the screen by its frame ------------------------
+frame_of() { # frame_of WINDOW: its ancestor that is a child of the root window
+  local w=$1 up
+  while up=$(parent_of "$w") && [ -n "$up" ] && [ "$((up))" -ne "$((root))" ]; do w=$up; done
+  echo "$w"
+}
+box=""
+find_box() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+    if [ "$((w))" -ne "$((client))" ]; then
+      box=$(printf '0x%x' "$w")
+      return 0
+    fi
+  done
+  return 1
+}
+box_settled=""
+box_is_settled() {
+  local now
+  now=$(geometry "$(frame_of "$box")")
+  [ "$now" = "$box_settled" ] && [ "$(frame_of "$box")" != "$box" ] && return 0
+  box_settled=$now
+  sleep 0.2
+  return 1
+}
+xdotool key F1
+if wait_for 10 find_box && wait_for 10 box_is_settled; then
+  read -r bx by bw bh _ <<<"$box_settled"
+  want_x=$(((screen_w - bw) / 2))
+  want_y=$(((screen_h - bh) / 2))
+  if [ "$bx" -eq $want_x ] && [ "$by" -eq $want_y ]; then
+    pass "F1 opens the help box, its frame ${bw}x${bh} centred at $bx,$by"
+  else
+    fail "the help box's frame ${bw}x${bh} stands at $bx,$by, expected $want_x,$want_y"
+  fi
+  xdotool key Escape
+  if wait_for 5 bash -c "! xdotool search --onlyvisible --pid $app_pid 2>/dev/null | grep -qx $((box))"; then
+    pass "Escape closes the help box"
+  else
+    fail "the help box is still shown after Escape"
+  fi
+else
+  fail "F1 opened no help box that the window manager framed"
+fi
+
+# --- the menu key and Shift+F10 open the editing menu of the field that has the focus --------
+# The field's editing menu has seven items; the panel's menu has one, a third of its height.
+popup=""
+find_popup() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+    [ "$((w))" -ne "$((client))" ] && popup=$w && return 0
+  done
+  return 1
+}
+for keys in Menu shift+F10; do
+  xdotool key "$keys"
+  if wait_for 5 find_popup; then
+    read -r _ _ _ ph _ <<<"$(geometry "$popup")"
+    if [ "$ph" -ge 100 ]; then
+      pass "$keys opens the field's editing menu (${ph} pixels high)"
+    else
+      fail "$keys opens a menu only ${ph} pixels high, not the field's editing menu"
+    fi
+    xdotool key Escape
+    wait_for 5 bash -c "! xdotool search --onlyvisible --pid $app_pid 2>/dev/null | grep -qx $((popup))" ||
+      fail "Escape leaves the menu open"
+  else
+    fail "$keys opens no menu"
   fi
 done
 

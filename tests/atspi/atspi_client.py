@@ -1,0 +1,284 @@
+"""Checks rflevel the way a screen reader or an on-screen keyboard sees it, through AT-SPI.
+
+    atspi_client.py PID CLI
+
+PID is the running rflevel's process id; CLI is rflevel-cli, whose --keys replay says what the
+six fields must show after each edit. Keys are typed with xdotool, as a user would. Prints one
+line "ok ..." or "FAIL ..." per check and exits 1 if any check failed.
+"""
+
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import GLib  # noqa: E402
+import pyatspi  # noqa: E402
+
+CAPTION = "功率电平转换软件"
+HELP_TEXT = "50欧阻抗设备的信号功率简易计算软件!"
+HELP_ITEM = "帮助"
+UNITS = ["dBμV", "dBmV", "dBm", "dBW", "μV", "mW"]
+OVERFLOW = "Floating point overflow."
+
+failures = 0
+
+
+def check(ok, what, detail=""):
+    global failures
+    if ok:
+        print("ok   " + what)
+    else:
+        failures += 1
+        print("FAIL " + what + (": " + detail if detail else ""))
+    sys.stdout.flush()
+    return ok
+
+
+def pump(seconds, done=lambda: False):
+    """Dispatches AT-SPI events for up to `seconds`, until done() holds; returns done()."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while True:
+        while context.iteration(False):
+            pass
+        if done():
+            return True
+        if time.monotonic() >= deadline:
+            return False
+        time.sleep(0.02)
+
+
+def children(acc):
+    return [acc.getChildAtIndex(i) for i in range(acc.childCount)]
+
+
+def descendants(acc):
+    for child in children(acc):
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def has_state(acc, state):
+    return acc.getState().contains(state)
+
+
+def text_of(acc):
+    return acc.queryText().getText(0, -1)
+
+
+def caret_and_selection(acc):
+    text = acc.queryText()
+    selections = [text.getSelection(i) for i in range(text.getNSelections())]
+    return text.caretOffset, selections
+
+
+def relation_targets(acc, relation):
+    targets = []
+    for r in acc.getRelationSet():
+        if r.getRelationType() == relation:
+            targets += [r.getTarget(i) for i in range(r.getNTargets())]
+    return targets
+
+
+def action_index(acc, name):
+    action = acc.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) == name:
+            return i
+    return -1
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *args], check=True)
+
+
+class Oracle:
+    """The six texts the window must show, from rflevel-cli's replay of the same edits."""
+
+    def __init__(self, cli):
+        self.cli = cli
+        self.commands = []
+
+    def texts(self, command):
+        self.commands.append(command)
+        out = subprocess.run([self.cli, "--keys"], input="\n".join(self.commands) + "\n",
+                             capture_output=True, text=True, check=True).stdout
+        return [line for line in out.splitlines() if not line.startswith("! ")][-1].split("\t")
+
+
+def find_application(pid):
+    found = []
+
+    def look():
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in children(desktop):
+            if app is not None and app.get_process_id() == pid:
+                found.append(app)
+                return True
+        return False
+
+    pump(15, look)
+    return found[0] if found else None
+
+
+def main():
+    pid = int(sys.argv[1])
+    oracle = Oracle(sys.argv[2])
+
+    app = find_application(pid)
+    if not check(app is not None, "rflevel is on the accessibility bus"):
+        return 1
+
+    # --- the tree ---------------------------------------------------------------------------
+    windows = [c for c in children(app) if c.getRole() == pyatspi.ROLE_FRAME]
+    if not check(len(windows) == 1, "the application has one frame",
+                 str([(c.getRoleName(), c.name) for c in children(app)])):
+        return 1
+    window = windows[0]
+    check(window.name == CAPTION, "the frame is named by the caption", repr(window.name))
+    panels = children(window)
+    check(len(panels) == 1 and panels[0].getRole() in (pyatspi.ROLE_PANEL, pyatspi.ROLE_FILLER)
+          and panels[0].name == "", "the window holds one unnamed panel",
+          str([(c.getRoleName(), c.name) for c in panels]))
+    panel = panels[0]
+    fields = [c for c in children(panel) if c.getRole() == pyatspi.ROLE_TEXT]
+    labels = [c for c in children(panel) if c.getRole() == pyatspi.ROLE_LABEL]
+    if not check([f.name for f in fields] == UNITS, "six text fields named by their units",
+                 str([f.name for f in fields])):
+        return 1
+    for unit, field in zip(UNITS, fields):
+        want = "level in %s; typing here rewrites the other five" % unit
+        check(field.description == want, "%s is described" % unit, repr(field.description))
+        check(has_state(field, pyatspi.STATE_EDITABLE), "%s is editable" % unit)
+        by = relation_targets(field, pyatspi.RELATION_LABELLED_BY)
+        check(len(by) == 1 and by[0].getRole() == pyatspi.ROLE_LABEL
+              and by[0].name == unit + "   ", "%s is labelled by its unit label" % unit,
+              str([t.name for t in by]))
+        label = [lb for lb in labels if lb.name == unit + "   "]
+        check(len(label) == 1 and [t.name for t in relation_targets(
+            label[0], pyatspi.RELATION_LABEL_FOR)] == [unit], "the %s label is its field's" % unit)
+    check(action_index(window, "help") >= 0, "the window offers the action help")
+    check(action_index(panel, "ShowMenu") >= 0, "the panel offers the action ShowMenu")
+
+    by_unit = dict(zip(UNITS, fields))
+    dbm = by_unit["dBm"]
+
+    def texts():
+        return [text_of(f) for f in fields]
+
+    # --- typing "30" into dBm ---------------------------------------------------------------
+    inserted = set()
+
+    def on_insert(event):
+        for i, field in enumerate(fields):
+            if event.source == field:
+                inserted.add(i)
+
+    pyatspi.Registry.registerEventListener(on_insert, "object:text-changed:insert")
+    dbm.queryComponent().grabFocus()
+    pump(5, lambda: has_state(dbm, pyatspi.STATE_FOCUSED))
+    check(has_state(dbm, pyatspi.STATE_FOCUSED), "dBm takes the focus")
+    xdotool("type", "--delay", "40", "30")
+    want = oracle.texts("type 3 30")
+    pump(5, lambda: texts() == want and len(inserted) >= 6)
+    check(texts() == want, "typing 30 into dBm shows the other five levels", str(texts()))
+    check(inserted == set(range(6)), "each field sent text-changed:insert", str(sorted(inserted)))
+
+    # --- edits through EditableText ---------------------------------------------------------
+    def edit(unit, command, call, what):
+        field = by_unit[unit]
+        before_texts = texts()
+        before_caret = caret_and_selection(field)
+        call(field.queryEditableText())
+        want = oracle.texts(command)
+        pump(3, lambda: texts() == want)
+        check(texts() == want, what, "%s, expected %s" % (texts(), want))
+        if want == before_texts:
+            check(caret_and_selection(field) == before_caret,
+                  what + ": caret and selection as they were",
+                  "%s, before %s" % (caret_and_selection(field), before_caret))
+
+    edit("dBm", "set 3 12abc", lambda e: e.setTextContents("12abc"),
+         "setTextContents(\"12abc\") is refused")
+    edit("dBm", "set 3 3077x", lambda e: e.insertText(2, "77x", 3),
+         "insertText(2, \"77x\") is refused")
+    edit("dBm", "set 3 20", lambda e: e.setTextContents("20"),
+         "setTextContents(\"20\") rewrites the other five")
+    edit("dBμV", "set 1 1275", lambda e: e.insertText(3, "5", 1),
+         "insertText(3, \"5\") into dBμV rewrites the other five")
+    edit("dBμV", "set 1 275", lambda e: e.deleteText(0, 1),
+         "deleteText(0, 1) in dBμV rewrites the other five")
+
+    # --- a fault through EditableText: the call is answered, then the error box shows ---------
+    def alerts():
+        return [c for c in children(app) if c.getRole() == pyatspi.ROLE_ALERT]
+
+    def alert_texts(alert):
+        return [d.name for d in descendants(alert) if d.getRole() == pyatspi.ROLE_LABEL]
+
+    def close_alert(what):
+        xdotool("key", "Escape")
+        check(pump(5, lambda: not alerts()), what + ": Escape closes the box")
+
+    # 99999 dBμV: dBmV, dBm and dBW are written, then the μV level overflows.
+    started = time.monotonic()
+    by_unit["dBμV"].queryEditableText().setTextContents("99999")
+    answered = time.monotonic() - started
+    check(answered < 5, "setTextContents(\"99999\") in dBμV is answered at once",
+          "%.1f s" % answered)
+    pump(5, lambda: bool(alerts()))
+    shown = alerts()
+    check(len(shown) == 1 and OVERFLOW in alert_texts(shown[0]),
+          "then the error box shows \"%s\"" % OVERFLOW, str([alert_texts(a) for a in shown]))
+    want = oracle.texts("set 1 99999")
+    check(texts() == want, "the fields written before the fault keep their new texts",
+          "%s, expected %s" % (texts(), want))
+    if shown:
+        close_alert("the error box")
+
+    # --- F1 opens the help box, Escape brings the focus back --------------------------------
+    dbm.queryComponent().grabFocus()
+    pump(5, lambda: has_state(dbm, pyatspi.STATE_FOCUSED))
+    xdotool("key", "F1")
+    pump(5, lambda: bool(alerts()))
+    shown = alerts()
+    check(len(shown) == 1 and HELP_TEXT in alert_texts(shown[0]),
+          "F1 opens the help box as an alert with its text", str([alert_texts(a) for a in shown]))
+    if shown:
+        close_alert("the help box")
+        check(pump(5, lambda: has_state(dbm, pyatspi.STATE_FOCUSED)),
+              "the focus is back in dBm")
+
+    # --- the actions ------------------------------------------------------------------------
+    window.queryAction().doAction(action_index(window, "help"))
+    pump(5, lambda: bool(alerts()))
+    shown = alerts()
+    check(len(shown) == 1 and HELP_TEXT in alert_texts(shown[0]),
+          "the window's action help opens the help box", str([alert_texts(a) for a in shown]))
+    if shown:
+        close_alert("the help box")
+
+    menus = []
+
+    def on_showing(event):
+        if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_POPUP_MENU:
+            menus.append(event.source)
+
+    pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+    panel.queryAction().doAction(action_index(panel, "ShowMenu"))
+    pump(5, lambda: bool(menus))
+    items = [c.name for c in children(menus[0])] if menus else []
+    check(items == [HELP_ITEM], "the panel's action ShowMenu opens the menu with " + HELP_ITEM,
+          str(items))
+    xdotool("key", "Escape")
+
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,126 @@
+// The window with the keyboard alone: a level entered in every field, the help box opened and
+// closed from every field, every field's editing menu reached and used.
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+#include "window_test_support.h"
+
+using rflevel::Unit;
+using window_test::Answer;
+using window_test::BoxCatcher;
+using window_test::MenuCatcher;
+
+class KeyboardTest : public QObject {
+  Q_OBJECT
+
+ private:
+  BoxCatcher boxes_;
+  std::unique_ptr<TForm1> form_;
+
+  static QWidget* Focused() { return QApplication::focusWidget(); }
+  // The offscreen platform does not give the activation back once a popup menu has closed, as a
+  // window manager does.
+  void ReturnFromPopup() {
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  }
+
+ private Q_SLOTS:
+  void init() {
+    boxes_.SetAnswer(Answer::kEscape);
+    form_ = window_test::ShowMainWindow();
+    QVERIFY(form_ != nullptr);
+  }
+  void cleanup() {
+    QVERIFY2(boxes_.Take().isEmpty(), "a box was shown that the test did not expect");
+    form_.reset();
+  }
+
+  void aLevelIsEnteredInEveryFieldByTabAndTyping() {
+    // State: the window as started, the focus in Edit1. Action: in each field in turn, "12"
+    // typed over whatever the field shows, then Tab. Expected: each time the other five fields
+    // show 12 in the field's unit.
+    for (const Unit u : rflevel::kUnits) {
+      QCOMPARE(Focused(), form_->Field(u));
+
+      QTest::keyClicks(Focused(), "12");
+
+      QCOMPARE(window_test::FieldTexts(*form_), window_test::CoreTexts(u, 12, "12"));
+      QTest::keyClick(Focused(), Qt::Key_Tab);
+    }
+    QCOMPARE(Focused(), form_->Edit1);
+  }
+
+  void f1OpensTheHelpBoxFromEveryFieldAndEscapeBringsTheFocusBack() {
+    window_test::Type(form_->Edit1, "-20");
+    for (const Unit u : rflevel::kUnits) {
+      AdmittingEdit* field = form_->Field(u);
+      QCOMPARE(Focused(), field);
+      const QString selected = field->selectedText();
+
+      QTest::keyClick(Focused(), Qt::Key_F1);
+
+      const QList<window_test::SeenBox> seen = boxes_.Take();
+      QCOMPARE(seen.size(), 1);
+      QCOMPARE(seen.first().text, QString::fromUtf8(kHelpText));
+      QVERIFY(seen.first().closed_by_answer);
+      QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+      QCOMPARE(Focused(), field);
+      QCOMPARE(field->selectedText(), selected);
+      QTest::keyClick(Focused(), Qt::Key_Tab);
+    }
+  }
+
+  void shiftF10OpensTheEditingMenuOfEveryField() {
+    QLineEdit plain;
+    const std::unique_ptr<QMenu> standard(plain.createStandardContextMenu());
+    QStringList expected;
+    for (const QAction* action : standard->actions()) {
+      if (!action->isSeparator()) expected.append(action->text());
+    }
+    for (const Unit u : rflevel::kUnits) {
+      const MenuCatcher menus{QString()};
+
+      QTest::keyClick(Focused(), Qt::Key_F10, Qt::ShiftModifier);
+
+      QCOMPARE(menus.menus().size(), 1);
+      QCOMPARE(menus.menus().first(), expected);
+      ReturnFromPopup();
+      QCOMPARE(Focused(), form_->Field(u));
+      QTest::keyClick(Focused(), Qt::Key_Tab);
+    }
+  }
+
+  void aPasteChosenFromTheEditingMenuByKeysIsJudgedAsAnyPaste() {
+    QGuiApplication::clipboard()->setText(QStringLiteral("-30"));
+    QTest::keyClick(Focused(), Qt::Key_Tab);
+    QTest::keyClick(Focused(), Qt::Key_Tab);
+    QCOMPARE(Focused(), form_->Edit3);
+    {
+      const MenuCatcher menus{QStringLiteral("&Paste")};
+
+      QTest::keyClick(Focused(), Qt::Key_F10, Qt::ShiftModifier);
+    }
+
+    QCOMPARE(window_test::FieldTexts(*form_), window_test::CoreTexts(Unit::kDbm, -30, "-30"));
+    ReturnFromPopup();
+    QCOMPARE(Focused(), form_->Edit3);
+
+    // An unreadable paste is refused, and the field keeps its text.
+    QGuiApplication::clipboard()->setText(QStringLiteral("3x"));
+    {
+      const MenuCatcher menus{QStringLiteral("&Paste")};
+
+      QTest::keyClick(Focused(), Qt::Key_F10, Qt::ShiftModifier);
+    }
+
+    QCOMPARE(window_test::FieldTexts(*form_), window_test::CoreTexts(Unit::kDbm, -30, "-30"));
+  }
+};
+
+QTEST_MAIN(KeyboardTest)
+#include "keyboard_test.moc"
