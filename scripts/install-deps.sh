@@ -20,6 +20,9 @@ packages=(
   librsvg2-bin
   # fuzzing, sanitizers and memory checks
   clang libclang-rt-14-dev valgrind
+  # the format check (its version pinned), the arm64 cross build and its tests under
+  # qemu-user, GoogleTest's sources for that build
+  clang-format-14 g++-aarch64-linux-gnu qemu-user googletest
 )
 
 missing=()
