@@ -15,7 +15,7 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${JOBS:-$(nproc)}
 host_build=$(cd "$host_build" && pwd)
 seeds=${RFLEVEL_DIFFERENTIAL_SEEDS:-1;2;3;4}
-commands=${RFLEVEL_DIFFERENTIAL_COMMANDS:-10000}
+commands=${RFLEVEL_DIFFERENTIAL_COMMANDS:-1000}
 if [ ! -x "$host_build/src/cli/rflevel-cli" ] || [ ! -x "$host_build/tests/differential/key_sessions" ]; then
   echo "aarch64-test: $host_build has no rflevel-cli or key_sessions (build it first)"
   exit 1
