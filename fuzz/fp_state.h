@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <string>
 
+#include "rflevel/floating_point.h"
+
 namespace rflevel::fuzz {
 
 #if defined(__GNUC__) && (defined(__x86_64__) || (defined(__i386__) && defined(__SSE__)))
@@ -20,14 +22,6 @@ struct FpState {
   std::uint16_t x87_status = 0;
   std::uint32_t mxcsr = 0;
 };
-
-// The x87 status word's six exception flags, its stack-fault and summary bits; its stack top.
-inline constexpr std::uint16_t kX87Flags = 0x00FF;
-inline constexpr std::uint16_t kX87StackTop = 0x3800;
-inline constexpr std::uint32_t kSseFlags = 0x003F;
-// The settings a process starts with: everything masked, to nearest, 64-bit x87 precision.
-inline constexpr std::uint16_t kDefaultX87Control = 0x037F;
-inline constexpr std::uint32_t kDefaultMxcsr = 0x1F80;
 
 inline FpState CaptureFpState() {
   FpState s;
@@ -45,21 +39,22 @@ inline void LoadFpSettings(std::uint16_t x87_control, std::uint32_t mxcsr) {
   asm volatile("ldmxcsr %0" : : "m"(mxcsr) : "memory");
 }
 
-inline void RestoreDefaultFpSettings() { LoadFpSettings(kDefaultX87Control, kDefaultMxcsr); }
+inline void RestoreDefaultFpSettings() { LoadFpSettings(x87::kDefaultControl, x87::kDefaultMxcsr); }
 
 inline bool SameControls(const FpState& a, const FpState& b) {
-  return a.x87_control == b.x87_control && (a.mxcsr & ~kSseFlags) == (b.mxcsr & ~kSseFlags) &&
-         (a.x87_status & kX87StackTop) == (b.x87_status & kX87StackTop);
+  return a.x87_control == b.x87_control &&
+         (a.mxcsr & ~x87::kSseFlags) == (b.mxcsr & ~x87::kSseFlags) &&
+         (a.x87_status & x87::kStackTop) == (b.x87_status & x87::kStackTop);
 }
 
 // Whether every exception flag is clear, of the x87 unit and of SSE alike.
 inline bool FlagsClear(const FpState& s) {
-  return (s.x87_status & kX87Flags) == 0 && (s.mxcsr & kSseFlags) == 0;
+  return (s.x87_status & x87::kStatusFlags) == 0 && (s.mxcsr & x87::kSseFlags) == 0;
 }
 
-// The x87 and SSE flags of invalid operation (bit 0), division by zero (2) and overflow (3).
+// The x87 and SSE flags of invalid operation, division by zero and overflow.
 inline bool FaultFlagsRaised(const FpState& s) {
-  return (s.x87_status & 0x0D) != 0 || (s.mxcsr & 0x0D) != 0;
+  return (s.x87_status & x87::kFaultConditions) != 0 || (s.mxcsr & x87::kFaultConditions) != 0;
 }
 
 inline std::string Describe(const FpState& s) {

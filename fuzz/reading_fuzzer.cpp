@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,7 +101,15 @@ std::optional<long double> ExactReading(const Grammar& g) {
   const std::string plain = std::string(g.negative ? "-" : "") +
                             (significant == 0 ? std::string("0") : g.digits.substr(first)) + "e" +
                             std::to_string(scale);
-  return std::strtold(plain.c_str(), nullptr);  // never setlocale: the C locale's "."
+  const long double v = std::strtold(plain.c_str(), nullptr);  // the C locale's "."
+  if constexpr (std::numeric_limits<long double>::digits > 64) {
+    // A wider long double (IEEE quad) holds more than the 64 bits of the extended value: the
+    // nearest one is the value rounded to them (the subset is far from the denormals).
+    int e = 0;
+    const long double m = std::frexp(v, &e);
+    return std::ldexp(std::rint(std::ldexp(m, 64)), e - 64);
+  }
+  return v;
 }
 
 // A caller's floating-point settings, and flags it may leave set before a reading.
@@ -113,7 +122,7 @@ struct CallerSettings {
 
 #ifdef RFLEVEL_FUZZ_X86
 constexpr CallerSettings kCallers[] = {
-    {"process default", 0x037F, 0x1F80, false},
+    {"process default", rflevel::x87::kDefaultControl, rflevel::x87::kDefaultMxcsr, false},
     // The window's classic word: invalid operation, division by zero and overflow unmasked.
     {"faults unmasked", 0x1332, 0x1FBF, false},
     {"toward zero, 53-bit, flags set", 0x0E7F, 0x7F80, true},

@@ -12,7 +12,7 @@ namespace rflevel {
 void InitFloatingPoint() {
 #ifdef RFLEVEL_HAVE_X87_CONTROL
   // Every condition masked, 64-bit significand, rounding to nearest (the x87 default word).
-  fpu_control_t cw = _FPU_DEFAULT;
+  fpu_control_t cw = x87::kDefaultControl;
   _FPU_SETCW(cw);
 #endif
 #ifdef __GLIBC__

@@ -5,50 +5,24 @@
 #include <limits>
 
 #include "exact_scaling.h"
+#include "extended_arithmetic.h"
 #include "extended_format.h"
+#include "power_table.h"
 #include "reading_environment.h"
+#include "reading_step_by_step.h"
 #include "rflevel/decimal_separator.h"
-#include "rflevel/floating_point.h"
-#include "scaling_tables.h"
 
 namespace rflevel {
 
 namespace {
 
 constexpr char kBlank = ' ';
-constexpr std::int32_t kExponentStop = 500;    // the digit that reaches this ends the exponent
-constexpr std::int64_t kNoScaleBelow = -5120;  // scalings from here down give zero
+constexpr std::int32_t kExponentStop = 500;  // the digit that reaches this ends the exponent
 // Below this the digit string, read as an integer, is still exact in a uint64.
 constexpr std::uint64_t kExactLimit = (std::numeric_limits<std::uint64_t>::max() - 9) / 10;
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr int DigitValue(char c) { return c - '0'; }
-
-// The mantissa's digits as one integer, v = v * 10 + d with each step rounded in extended
-// precision. While the integer fits a uint64 the steps are exact, so integer arithmetic gives
-// the same value, only faster.
-class DigitAccumulator {
- public:
-  void Add(char c) {
-    const auto d = static_cast<std::uint64_t>(DigitValue(c));
-    if (exact_) {
-      if (whole_ <= kExactLimit) {
-        whole_ = whole_ * 10 + d;
-        return;
-      }
-      exact_ = false;
-      value_ = static_cast<long double>(whole_);
-    }
-    value_ *= 10.0L;
-    value_ += static_cast<long double>(d);
-  }
-  long double Value() const { return exact_ ? static_cast<long double>(whole_) : value_; }
-
- private:
-  bool exact_ = true;
-  std::uint64_t whole_ = 0;
-  long double value_ = 0.0L;
-};
 
 // The mantissa and exponent of a readable text, before any arithmetic.
 struct Parsed {
@@ -125,66 +99,61 @@ struct Parsed {
   return true;
 }
 
-// The general case: the rounded extended steps as they stand. Under rounding to nearest an
-// overflow always yields an infinity, and an invalid operation a NaN, so the value tells what
-// the overflow and invalid-operation flags would.
-std::optional<long double> Scale(const Parsed& p) {
-  ReadingArithmetic arithmetic;
-  DigitAccumulator digits;
+// The reading's arithmetic as its steps read, in extended arithmetic: every digit taken into
+// v = v * 10 + d with each step rounded, then one ScaleByPowerOfTen by the exponent less the
+// fraction digits. Under rounding to nearest an overflow always yields an infinity (and no
+// step of these can be invalid), so the value tells what the overflow flag would.
+std::optional<ExtendedFields> ValueStepByStep(const Parsed& p) {
+  const ExtendedFields ten = ExtendedOf(10);
+  ExtendedFields v = ExtendedOf(0);
   for (const char* c = p.mantissa_begin; c != p.mantissa_end; ++c) {
-    if (c != p.separator) digits.Add(*c);
+    if (c == p.separator) continue;
+    v = Add(Multiply(v, ten), ExtendedOf(static_cast<std::uint64_t>(DigitValue(*c))));
   }
-  long double v = digits.Value();
   // An integer of all digits beyond the extended range makes the text unreadable whatever
   // its exponent: the overflow happened before any scaling.
-  if (!std::isfinite(v)) return std::nullopt;
-  const std::int64_t scale = p.scale < kNoScaleBelow ? kNoScaleBelow : p.scale;
-  v = ScaledByPowerOfTen(v, static_cast<std::int32_t>(scale));
-  if (!std::isfinite(v)) return std::nullopt;
-  return p.negative ? -v : v;
+  if (IsInfinite(v)) return std::nullopt;
+  const std::int64_t scale = p.scale < -kScaleLimit ? -kScaleLimit : p.scale;
+  v = ScaleStepByStep(v, static_cast<std::int32_t>(scale));
+  if (IsInfinite(v)) return std::nullopt;
+  v.negative = p.negative;
+  return v;
 }
 
 // The value of a text of the exact subset (digits exact, |scale| <= kMaxExactScale): one
-// exactly rounded step in integers, its 80 bits written straight into the result.
-std::optional<long double> ExactReading(const Parsed& p) {
-  std::optional<long double> result(std::in_place);
-  ExtendedFields f;
-  f.negative = p.negative;
-  if (p.whole != 0) {
-    const Significand v = ScaledExactly(p.whole, static_cast<int>(p.scale));
-    f.significand = v.bits;
-    f.biased_exponent = static_cast<unsigned>(kExtendedBias + 63 + v.exponent);
-  }
-  StoreFields(f, *result);
+// exactly rounded step in integers.
+ExtendedFields ExactValue(const Parsed& p) {
+  if (p.whole == 0) return {0, 0, p.negative};
+  return FieldsOfSignificand(ScaledExactly(p.whole, static_cast<int>(p.scale)), p.negative);
+}
+
+bool InExactSubset(const Parsed& p) {
+  return p.exact && p.scale >= -kMaxExactScale && p.scale <= kMaxExactScale;
+}
+
+// The result's 80 bits written straight into it, and the flags cleared afterwards: nothing
+// here raises one on x87, but a narrower long double's conversion may, and a caller's flags
+// are not to survive a reading.
+std::optional<long double> Result(const std::optional<ExtendedFields>& f) {
+  std::optional<long double> result;
+  if (f) StoreFields(*f, result.emplace());
+  ClearFloatingPointFlags();
   return result;
 }
 
 }  // namespace
 
 std::optional<long double> TryReadNumber(std::string_view text, char separator) {
-  if constexpr (kExtendedIsX87) {
-    // The flags are read first, so that their slow reads overlap the parse; nothing up to the
-    // clearing does floating-point arithmetic (the exact reading is all integers).
-    const FlagState flags = ReadFloatingPointFlags();
-    Parsed p;
-    if (!Parse(text, separator, p)) {
-      ClearFloatingPointFlags(flags);
-      return std::nullopt;
-    }
-    if (p.exact && p.scale >= -kMaxExactScale && p.scale <= kMaxExactScale) {
-      // The short texts of typing.
-      ClearFloatingPointFlags(flags);
-      return ExactReading(p);
-    }
-    return Scale(p);  // clears the flags on its own, after its arithmetic
-  } else {
-    Parsed p;
-    if (!Parse(text, separator, p)) {
-      ClearFloatingPointFlags();
-      return std::nullopt;
-    }
-    return Scale(p);
-  }
+  Parsed p;
+  if (!Parse(text, separator, p)) return Result(std::nullopt);
+  if (InExactSubset(p)) return Result(ExactValue(p));  // the short texts of typing
+  return Result(ValueStepByStep(p));
+}
+
+std::optional<long double> ReadStepByStep(std::string_view text, char separator) {
+  Parsed p;
+  if (!Parse(text, separator, p)) return Result(std::nullopt);
+  return Result(ValueStepByStep(p));
 }
 
 std::optional<long double> TryReadNumber(std::string_view text) {

@@ -1,12 +1,11 @@
 #include "rflevel/power_of_ten.h"
 
-#include <array>
-#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
 
-#include "scaling_tables.h"
+#include "extended_arithmetic.h"
+#include "extended_format.h"
 
 namespace rflevel {
 
@@ -16,18 +15,21 @@ namespace {
 // the check keeps a huge exponent from being converted to int.
 constexpr long double kMaxBinaryExponent = 32768.0L;
 
-const long double kLn10 = std::log(10.0L);
+const long double kLn10 = AsExtended(std::log(10.0L));
 
-long double WholePower(std::uint32_t n) {
+// 10^n by repeated squaring in extended arithmetic, each product rounded: the same steps on
+// every machine, so that exact powers of ten (the uV field at multiples of 20 dBuV) and the
+// rounded large ones alike are the x87 unit's.
+ExtendedFields WholePower(std::uint32_t n) {
   // Lowest bit first, squaring only while a higher bit remains: squaring 10^4096 once more
   // would overflow although 10^4096 * 10^(n mod 4096) may still be in range.
-  long double square = 10.0L;
-  long double product = 1.0L;
+  ExtendedFields square = ExtendedOf(10);
+  ExtendedFields product = ExtendedOf(1);
   for (;;) {
-    if (n & 1u) product *= square;
+    if (n & 1u) product = Multiply(product, square);
     n >>= 1;
     if (n == 0) break;
-    square *= square;
+    square = Multiply(square, square);
   }
   return product;
 }
@@ -35,7 +37,7 @@ long double WholePower(std::uint32_t n) {
 }  // namespace
 
 long double ScaleByPowerOfTen(long double value, std::int32_t n) {
-  return ScaledByPowerOfTen(value, n);
+  return FromFields(ScaleStepByStep(FieldsOf(value), n));
 }
 
 Checked<long double> PowerOfTen(long double t) {
@@ -44,18 +46,20 @@ Checked<long double> PowerOfTen(long double t) {
 
   const long double magnitude = std::fabs(t);
   if (magnitude <= kMaxWholeExponent && std::trunc(t) == t) {
-    const long double power = WholePower(static_cast<std::uint32_t>(magnitude));
+    const ExtendedFields power = WholePower(static_cast<std::uint32_t>(magnitude));
     // A whole exponent forms 10^|t| first, so a negative one from -4933 down overflows here
     // although its true power is tiny.
-    if (std::isinf(power)) return Result::Failed(Fault::kOverflow);
-    return Result::Of(t < 0 ? 1.0L / power : power);
+    if (IsInfinite(power)) return Result::Failed(Fault::kOverflow);
+    return Result::Of(FromFields(t < 0 ? Divide(ExtendedOf(1), power) : power));
   }
 
-  const long double z = t * kLn10 * std::numbers::log2e_v<long double>;
+  const long double z =
+      AsExtended(AsExtended(t * kLn10) * AsExtended(std::numbers::log2e_v<long double>));
   if (z > kMaxBinaryExponent) return Result::Failed(Fault::kOverflow);
   if (z < -kMaxBinaryExponent) return Result::Of(0.0L);
   const long double whole = std::rint(z);  // to nearest: the mode the program runs in
-  const long double power = std::ldexp(std::exp2(z - whole), static_cast<int>(whole));
+  const long double power =
+      AsExtended(std::ldexp(AsExtended(std::exp2(AsExtended(z - whole))), static_cast<int>(whole)));
   if (std::isinf(power)) return Result::Failed(Fault::kOverflow);
   return Result::Of(power);
 }

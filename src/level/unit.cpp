@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "extended_format.h"
 #include "rflevel/power_of_ten.h"
 
 namespace rflevel {
@@ -29,7 +30,7 @@ constexpr std::array<UnitInfo, kUnitCount> kUnitInfo = {{
 Checked<long double> Log10(double level) {
   if (level == 0.0) return Checked<long double>::Failed(Fault::kDivisionByZero);
   if (!(level > 0.0)) return Checked<long double>::Failed(Fault::kInvalidOperation);
-  return Checked<long double>::Of(std::log10(static_cast<long double>(level)));
+  return Checked<long double>::Of(AsExtended(std::log10(static_cast<long double>(level))));
 }
 
 }  // namespace
@@ -50,17 +51,18 @@ Checked<double> ToReference(Unit u, double level) {
     case Unit::kDbMicrovolt:
       return Checked<double>::Of(level);
     case Unit::kDbMillivolt:
-      return Checked<double>::Of(static_cast<double>(x + kDbmvOffset));
+      return Checked<double>::Of(static_cast<double>(AsExtended(x + kDbmvOffset)));
     case Unit::kDbm:
-      return Checked<double>::Of(static_cast<double>(x + kDbmOffset));
+      return Checked<double>::Of(static_cast<double>(AsExtended(x + kDbmOffset)));
     case Unit::kDbw:
-      return Checked<double>::Of(static_cast<double>(x + kDbwOffset));
+      return Checked<double>::Of(static_cast<double>(AsExtended(x + kDbwOffset)));
     case Unit::kMicrovolt:
     case Unit::kMilliwatt: {
       const Checked<long double> lg = Log10(level);
       if (!lg.ok()) return Checked<double>::Failed(*lg.fault);
-      const long double b =
-          u == Unit::kMicrovolt ? 20.0L * lg.value : 10.0L * lg.value + kDbmOffset;
+      const long double b = u == Unit::kMicrovolt
+                                ? AsExtended(20.0L * lg.value)
+                                : AsExtended(AsExtended(10.0L * lg.value) + kDbmOffset);
       return Checked<double>::Of(static_cast<double>(b));
     }
   }
@@ -73,15 +75,15 @@ Checked<long double> FromReference(Unit u, double b) {
     case Unit::kDbMicrovolt:
       return Checked<long double>::Of(ref);
     case Unit::kDbMillivolt:
-      return Checked<long double>::Of(ref - kDbmvOffset);
+      return Checked<long double>::Of(AsExtended(ref - kDbmvOffset));
     case Unit::kDbm:
-      return Checked<long double>::Of(ref - kDbmOffset);
+      return Checked<long double>::Of(AsExtended(ref - kDbmOffset));
     case Unit::kDbw:
-      return Checked<long double>::Of(ref - kDbwOffset);
+      return Checked<long double>::Of(AsExtended(ref - kDbwOffset));
     case Unit::kMicrovolt:
-      return PowerOfTen(ref / 20.0L);
+      return PowerOfTen(AsExtended(ref / 20.0L));
     case Unit::kMilliwatt:
-      return PowerOfTen((ref - kDbmOffset) / 10.0L);
+      return PowerOfTen(AsExtended(AsExtended(ref - kDbmOffset) / 10.0L));
   }
   return Checked<long double>::Of(ref);
 }

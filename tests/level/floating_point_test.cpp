@@ -17,7 +17,14 @@ class FloatingPointTest : public ::testing::Test {
   std::fenv_t saved_;
 };
 
-TEST_F(FloatingPointTest, LongDoubleIsTheX87ExtendedFormat) { EXPECT_TRUE(kExtendedIsX87); }
+// x86 compilers give long double the x87 format; arm64 gives it IEEE quad precision.
+TEST_F(FloatingPointTest, LongDoubleIsTheX87ExtendedFormatExactlyOnX86) {
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__LONG_DOUBLE_64__)
+  EXPECT_TRUE(kExtendedIsX87);
+#else
+  EXPECT_FALSE(kExtendedIsX87);
+#endif
+}
 
 TEST_F(FloatingPointTest, InitialisingRoundsToNearestMasksEverythingAndClearsTheFlags) {
   std::fesetround(FE_UPWARD);
@@ -25,7 +32,8 @@ TEST_F(FloatingPointTest, InitialisingRoundsToNearestMasksEverythingAndClearsThe
 #if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
   std::fenv_t env;
   std::fegetenv(&env);
-  env.__control_word = static_cast<unsigned short>((env.__control_word & ~0x0300u) | 0x0200u);
+  env.__control_word = static_cast<unsigned short>((env.__control_word & ~x87::kPrecisionControl) |
+                                                   x87::kPrecision53);
   std::fesetenv(&env);
 #endif
   InitFloatingPoint();
@@ -38,14 +46,15 @@ TEST_F(FloatingPointTest, InitialisingRoundsToNearestMasksEverythingAndClearsThe
   std::fenv_t after;
   std::fegetenv(&after);
   // x87: all six conditions masked, 64-bit significand, rounding to nearest.
-  EXPECT_EQ(after.__control_word & 0x0F3Fu, 0x033Fu);
-  EXPECT_EQ(after.__status_word & 0x3Fu, 0u);
+  const unsigned settings = x87::kAllConditions | x87::kPrecisionControl | x87::kRoundingControl;
+  EXPECT_EQ(after.__control_word & settings, x87::kAllConditions | x87::kPrecision64);
+  EXPECT_EQ(after.__status_word & x87::kAllConditions, 0u);
 #if defined(__x86_64__)
   // SSE: all six masked, rounding to nearest, denormals neither flushed nor treated as zero.
-  EXPECT_EQ(after.__mxcsr & 0x1F80u, 0x1F80u);
-  EXPECT_EQ(after.__mxcsr & 0x6000u, 0u);
-  EXPECT_EQ(after.__mxcsr & 0x8040u, 0u);
-  EXPECT_EQ(after.__mxcsr & 0x3Fu, 0u);
+  EXPECT_EQ(after.__mxcsr & x87::kSseMasks, x87::kSseMasks);
+  EXPECT_EQ(after.__mxcsr & x87::kSseRoundingControl, 0u);
+  EXPECT_EQ(after.__mxcsr & x87::kSseFlushAndDenormalsToZero, 0u);
+  EXPECT_EQ(after.__mxcsr & x87::kSseFlags, 0u);
 #endif
 #endif
 }

@@ -11,6 +11,8 @@
 #include <random>
 #include <string>
 
+#include "decimal_conversion.h"
+#include "decimal_layout.h"
 #include "rflevel/decimal_separator.h"
 #include "rflevel/number_reading.h"
 #include "test_support.h"
@@ -21,7 +23,7 @@ namespace {
 using test::ExtendedFromBits;
 using test::SeparatorGuard;
 
-constexpr long double kMax = std::numeric_limits<long double>::max();
+constexpr long double kMax = 0xFFFFFFFFFFFFFFFFp16320L;  // the largest finite extended value
 constexpr long double kInfinity = std::numeric_limits<long double>::infinity();
 
 // 0.1 held in double, minus 60 in extended: -59.89999999999999999444888...
@@ -147,16 +149,32 @@ TEST(DisplayText, TheLongestTextsHave23Characters) {
 
 // Encodings that no arithmetic produces still get a text by the fields of the 80-bit form: a
 // biased exponent of 0 is zero whatever the significand; 32767 with the integer bit clear is an
-// infinity.
+// infinity. The fields go to the display's stages as they are, never through a long double,
+// which a compiler may move through the x87 registers (and so change such an encoding), and
+// which other machines cannot hold.
 TEST(DisplayText, ClassifiesEveryEncodingByItsFields) {
-  EXPECT_EQ(DisplayText(ExtendedFromBits(0x0000, 0x8000000000000000u)), "0");  // pseudo-denormal
-  EXPECT_EQ(DisplayText(ExtendedFromBits(0x8000, 0x8000000000000001u)), "0");
-  EXPECT_EQ(DisplayText(ExtendedFromBits(0x7FFF, 0x0000000000000000u)), "INF");  // pseudo-inf
-  EXPECT_EQ(DisplayText(ExtendedFromBits(0xFFFF, 0x0000000000000000u)), "-INF");
-  EXPECT_EQ(DisplayText(ExtendedFromBits(0x7FFF, 0x4000000000000000u)), "INF");  // pseudo-NaN
-  EXPECT_EQ(DisplayText(ExtendedFromBits(0xFFFF, 0x0000000000000001u)), "-INF");
-  EXPECT_EQ(DisplayText(ExtendedFromBits(0x7FFF, 0xC000000000000000u)), "NAN");
-  EXPECT_EQ(DisplayText(ExtendedFromBits(0xFFFF, 0x8000000000000001u)), "NAN");
+  const struct {
+    std::uint16_t sign_exponent;
+    std::uint64_t significand;
+    const char* text;
+  } rows[] = {
+      {0x0000, 0x8000000000000000u, "0"},     // pseudo-denormal
+      {0x8000, 0x8000000000000001u, "0"},     // negative pseudo-denormal
+      {0x7FFF, 0x0000000000000000u, "INF"},   // pseudo-infinity
+      {0xFFFF, 0x0000000000000000u, "-INF"},  // negative pseudo-infinity
+      {0x7FFF, 0x4000000000000000u, "INF"},   // pseudo-NaN
+      {0xFFFF, 0x0000000000000001u, "-INF"},  // negative pseudo-NaN
+      {0x7FFF, 0xC000000000000000u, "NAN"},   // quiet NaN
+      {0xFFFF, 0x8000000000000001u, "NAN"},   // negative signalling NaN
+      {0x3FFF, 0x4000000000000000u, "NAN"},   // unnormal
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    const ExtendedFields fields = test::FieldsFromBits(row.sign_exponent, row.significand);
+    char buffer[kMaxDisplayLength];
+    EXPECT_EQ(std::string(buffer, LayOut(DecimalFormOf(fields), '.', buffer)), row.text);
+    EXPECT_EQ(std::string(buffer, LayOut(DecimalFormStepByStep(fields), '.', buffer)), row.text);
+  }
 }
 
 // --- the decimal form -----------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "rflevel/decimal_separator.h"
+#include "rflevel/floating_point.h"
 #include "rflevel/power_of_ten.h"
 #include "test_support.h"
 
@@ -297,7 +298,7 @@ ControlSettings CurrentControlSettings() {
   std::fegetenv(&env);
   settings.x87_control = env.__control_word;
 #if defined(__x86_64__)
-  settings.sse_control = env.__mxcsr & ~0x3Fu;
+  settings.sse_control = env.__mxcsr & ~x87::kSseFlags;
 #endif
 #endif
   return settings;
@@ -309,9 +310,9 @@ unsigned RaisedFlags() {
 #if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
   std::fenv_t env;
   std::fegetenv(&env);
-  flags |= env.__status_word & 0x3Fu;
+  flags |= env.__status_word & x87::kAllConditions;
 #if defined(__x86_64__)
-  flags |= env.__mxcsr & 0x3Fu;
+  flags |= env.__mxcsr & x87::kSseFlags;
 #endif
 #endif
   return flags;
@@ -322,7 +323,8 @@ unsigned RaisedFlags() {
 void SetX87DoublePrecision() {
   std::fenv_t env;
   std::fegetenv(&env);
-  env.__control_word = static_cast<unsigned short>((env.__control_word & ~0x0300u) | 0x0200u);
+  env.__control_word = static_cast<unsigned short>((env.__control_word & ~x87::kPrecisionControl) |
+                                                   x87::kPrecision53);
   std::fesetenv(&env);
 }
 #endif

@@ -1,7 +1,7 @@
-// Reading against a plain statement of its algorithm in extended arithmetic: the digits
-// accumulated as v = v * 10 + d, each step rounded, then one ScaleByPowerOfTen by the exponent
-// less the fraction digits. Reading takes a faster route for short texts; over many random
-// texts of every shape its values must be exactly those of the plain algorithm.
+// Reading against the plain statement of its steps in extended arithmetic (ReadStepByStep):
+// the digits accumulated as v = v * 10 + d, each step rounded, then one ScaleByPowerOfTen by
+// the exponent less the fraction digits. Reading takes a faster route for short texts; over
+// many random texts of every shape its values must be exactly those of the plain steps.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,8 +10,8 @@
 #include <random>
 #include <string>
 
+#include "reading_step_by_step.h"
 #include "rflevel/number_reading.h"
-#include "rflevel/power_of_ten.h"
 #include "test_support.h"
 
 namespace rflevel::test {
@@ -50,23 +50,14 @@ Text RandomText(std::mt19937_64& random) {
   return t;
 }
 
-long double Model(const Text& t) {
-  long double v = 0.0L;
-  for (char c : t.digits) {
-    v *= 10.0L;
-    v += static_cast<long double>(c - '0');
-  }
-  v = ScaleByPowerOfTen(v, t.exponent - t.fraction_digits);
-  return t.negative ? -v : v;
-}
-
 TEST(ReadingModel, AgreesOnRandomTextsOfEveryShape) {
   std::mt19937_64 random(1500);
   for (int i = 0; i < 300000; ++i) {
     const Text t = RandomText(random);
     const std::optional<long double> read = TryReadNumber(t.text, '.');
-    ASSERT_TRUE(read.has_value()) << t.text;
-    ASSERT_TRUE(SameValue(Model(t), *read)) << t.text;
+    const std::optional<long double> model = ReadStepByStep(t.text, '.');
+    ASSERT_TRUE(read.has_value() && model.has_value()) << t.text;
+    ASSERT_TRUE(SameValue(*model, *read)) << t.text;
   }
 }
 

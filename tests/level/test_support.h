@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "extended_format.h"
 #include "rflevel/admission.h"
 #include "rflevel/decimal_separator.h"
 #include "rflevel/floating_point.h"
@@ -21,29 +22,16 @@
 
 namespace rflevel::test {
 
-// An x87 extended value from its sign-and-exponent field (bit 15 the sign, bits 0-14 the
-// biased exponent) and its 64-bit significand (bit 63 the explicit integer bit).
+// The fields of an x87 extended value from its sign-and-exponent field (bit 15 the sign, bits
+// 0-14 the biased exponent) and its 64-bit significand (bit 63 the explicit integer bit).
+inline ExtendedFields FieldsFromBits(std::uint16_t sign_exponent, std::uint64_t significand) {
+  return {significand, sign_exponent & kExtendedMaxBiased, (sign_exponent >> 15) != 0};
+}
+
+// The value of those fields: their ten bytes where long double is the x87 format, the same
+// value elsewhere (every finite extended value has a long double on machines with IEEE quad).
 inline long double ExtendedFromBits(std::uint16_t sign_exponent, std::uint64_t significand) {
-  static_assert(kExtendedIsX87, "these tests expect the x87 extended format");
-  long double value = 0.0L;
-  unsigned char bytes[sizeof(long double)] = {};
-  std::memcpy(bytes, &significand, sizeof significand);
-  std::memcpy(bytes + sizeof significand, &sign_exponent, sizeof sign_exponent);
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
-}
-
-inline std::uint64_t SignificandOf(long double value) {
-  std::uint64_t significand = 0;
-  std::memcpy(&significand, &value, sizeof significand);
-  return significand;
-}
-
-inline std::uint16_t SignExponentOf(long double value) {
-  std::uint16_t sign_exponent = 0;
-  std::memcpy(&sign_exponent, reinterpret_cast<const unsigned char*>(&value) + 8,
-              sizeof sign_exponent);
-  return sign_exponent;
+  return FromFields(FieldsFromBits(sign_exponent, significand));
 }
 
 // Exact equality that also tells +0 from -0, printed as hex floats on failure.

@@ -20,9 +20,10 @@
 
 namespace rflevel {
 
-inline constexpr int kDisplayPrecision = 15;  // significant digits shown
-inline constexpr int kWorkingDigits = 18;     // digits of the working form
-inline constexpr int kMaxDisplayLength = 23;  // "-1.23456789012345E-4932"
+inline constexpr int kDisplayPrecision = 15;   // significant digits shown
+inline constexpr int kWorkingDigits = 18;      // digits of the working form
+inline constexpr int kMaxDisplayLength = 23;   // "-1.23456789012345E-4932"
+inline constexpr int kDisplayBufferSize = 64;  // where DisplayText builds its text
 inline constexpr std::int16_t kInfinityExponent = 32767;
 inline constexpr std::int16_t kNotANumberExponent = -32768;
 
@@ -35,7 +36,11 @@ struct DecimalForm {
   std::array<char, 21> digits{};  // "0".."9", NUL-terminated
 };
 
-// The decimal conversion alone (first stage of DisplayText).
+// The first stage of DisplayText, the decimal conversion: the value's digits rounded to 15
+// places (half-up on its 18-digit form) and its decimal exponent, from the fields of its
+// 80-bit form. With "." as separator the second stage writes them as the texts above:
+//   1234.5 -> {4, false, "12345"}     -0.00001234 (double) -> {-4, true, "1234"}
+//   999999999999999.5 -> {16, false, "1"}    0 -> {0, false, ""}    -inf -> {32767, true, ""}
 DecimalForm ToDecimalForm(long double value);
 
 // The text of `value` with the given separator. Writes at most kMaxDisplayLength characters

@@ -28,8 +28,11 @@ Checked<long double> PowerOfTen(long double t);
 // value * 10^n, with at most three rounded multiplications (n > 0) or divisions (n < 0) by
 // tabled powers of ten: 10^(n mod 32), then 10^(32 * ((n div 32) mod 16)), then
 // 10^(512 * (n div 512)); each table entry is the extended value nearest its power of ten.
-// n <= -5120 gives +0; callers never pass n >= 5120. Does not fault: an overflow gives an
-// infinity and shows only in the floating-point flags.
+// n <= -5120 gives +0; callers never pass n >= 5120. Each step is the extended arithmetic's
+// (64-bit significand, to nearest), carried out in integers, the same on every machine: it
+// never faults and touches no floating-point flag; an overflow gives an infinity.
+//   (1, 27) -> 10^27 exactly     (3, -1) -> nearest extended to 0.3     (1, -5120) -> 0
+//   (1, 600) -> 0x8EB39714297EFB27p1930, one unit in the last place off the nearest value
 long double ScaleByPowerOfTen(long double value, std::int32_t n);
 
 }  // namespace rflevel
