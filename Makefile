@@ -53,7 +53,7 @@ clean:
 # tests; the core and the tool cross-built for arm64, their tests under qemu-user, and the same
 # random typing sessions through both rflevel-cli builds.
 .PHONY: format-check test-clang test-aarch64 clean-more
-test: format-check
+test: format-check test-clang test-aarch64
 
 format-check: deps
 	@bash scripts/format-check.sh

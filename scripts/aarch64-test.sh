@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Cross-builds the core, rflevel-cli and their tests for arm64 (the `aarch64` preset: Debian's
 # g++-aarch64-linux-gnu, every warning an error) in BUILD_DIR and runs every test there under
-# qemu-user. Among them are the differential tests (tests/differential/): the same seeded
-# random --keys sessions through the x86-64 rflevel-cli of HOST_BUILD_DIR and through the arm64
-# one, compared byte for byte. The share of rows that differ is reported at the end; any
-# differing row fails the run.
+# qemu-user. Then feeds the same seeded random --keys sessions (tests/differential/key_sessions,
+# built in HOST_BUILD_DIR) to the x86-64 rflevel-cli of HOST_BUILD_DIR and to the arm64 one,
+# compares them command by command and reports the share of rows that differ. Any difference
+# fails the run, but for the field texts listed in tests/differential/aarch64-known-differences.tsv;
+# the sessions and both outputs stay in BUILD_DIR/differential/.
 #   usage: scripts/aarch64-test.sh BUILD_DIR HOST_BUILD_DIR
-# RFLEVEL_DIFFERENTIAL_SEEDS and RFLEVEL_DIFFERENTIAL_COMMANDS (environment) choose the sessions.
+# RFLEVEL_DIFFERENTIAL_SEEDS ("1;2;3;4") and RFLEVEL_DIFFERENTIAL_COMMANDS (1000) in the
+# environment choose other sessions.
 set -euo pipefail
 
 build=${1:?usage: aarch64-test.sh BUILD_DIR HOST_BUILD_DIR}
@@ -22,8 +24,7 @@ if [ ! -x "$host_build/src/cli/rflevel-cli" ] || [ ! -x "$host_build/tests/diffe
 fi
 
 cd "$source_dir"
-cmake --preset aarch64 -B "$build" -DRFLEVEL_REFERENCE_BUILD="$host_build" \
-  -DRFLEVEL_DIFFERENTIAL_SEEDS="$seeds" -DRFLEVEL_DIFFERENTIAL_COMMANDS="$commands" >/dev/null
+cmake --preset aarch64 -B "$build" >/dev/null
 if ! cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1; then
   grep -E 'error|warning' "$build/build.log" | head -n 40
   echo "arm64 build FAILED (log: $build/build.log)"
@@ -36,29 +37,63 @@ status=0
 [ "$status" -eq 0 ] || cat "$log"
 echo "arm64 under qemu-user: $(grep -E 'tests passed' "$log")"
 
-# The share of rows that differ. A session whose test passed had the same output; one that
-# failed is run again here and compared command by command (a command's output is its "! "
-# lines and then one row of the six fields).
-failed_list="$build/Testing/Temporary/LastTestsFailed.log"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The same sessions through both builds, up to `jobs` at a time. The x86-64 tool's output is
+# the reference; the arm64 one must match it in its exit status, its standard error and every
+# row, except for the field texts that tests/differential/aarch64-known-differences.tsv lists.
+known="$source_dir/tests/differential/aarch64-known-differences.tsv"
+work="$build/differential"
+rm -rf "$work"
+mkdir -p "$work"
+IFS=';' read -r -a seed_list <<<"$seeds"
+run_session() {
+  local seed=$1
+  "$host_build/tests/differential/key_sessions" "$seed" "$commands" >"$work/$seed.session"
+  local x86_64=0 arm64=0
+  "$host_build/src/cli/rflevel-cli" --keys <"$work/$seed.session" >"$work/$seed.x86-64" \
+    2>"$work/$seed.x86-64.err" || x86_64=$?
+  "$build/tests/cli/rflevel-cli-emulated" --keys <"$work/$seed.session" >"$work/$seed.arm64" \
+    2>"$work/$seed.arm64.err" || arm64=$?
+  echo "$x86_64" >"$work/$seed.x86-64.status"
+  echo "$arm64" >"$work/$seed.arm64.status"
+}
+running=0
+for seed in "${seed_list[@]}"; do
+  run_session "$seed" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n
+    running=$((running - 1))
+  fi
+done
+wait
+
 differ=0
 rows=0
-IFS=';' read -r -a seed_list <<<"$seeds"
+unexplained=0
 for seed in "${seed_list[@]}"; do
-  if [ -f "$failed_list" ] && grep -q ":differential\.keys_seed_${seed}\$" "$failed_list"; then
-    "$host_build/tests/differential/key_sessions" "$seed" "$commands" >"$work/session"
-    "$host_build/src/cli/rflevel-cli" --keys <"$work/session" >"$work/x86-64" 2>/dev/null || true
-    "$build/tests/cli/rflevel-cli-emulated" --keys <"$work/session" >"$work/arm64" 2>/dev/null || true
-    read -r d n < <(awk -f "$source_dir/scripts/differing-rows.awk" "$work/x86-64" "$work/arm64")
-  else
-    d=0 n=$commands
+  w="$work/$seed"
+  if [ "$(cat "$w.x86-64.status")" != 0 ]; then
+    echo "differential: session $seed did not run to its end on x86-64: $(head -c 300 "$w.x86-64.err")"
+    status=1
+  fi
+  if ! cmp -s "$w.x86-64.status" "$w.arm64.status" || ! cmp -s "$w.x86-64.err" "$w.arm64.err"; then
+    echo "differential: session $seed: the exit status or standard error differs on arm64"
+    status=1
+  fi
+  read -r d n u < <(awk -v known="$known" -f "$source_dir/scripts/differing-rows.awk" \
+                      "$w.x86-64" "$w.arm64" 2>"$w.unexplained")
+  if [ "$u" -ne 0 ]; then
+    echo "differential: session $seed (key_sessions $seed $commands): $u rows differ on arm64:"
+    sed 's/^/  /' "$w.unexplained"
+    status=1
   fi
   differ=$((differ + d))
   rows=$((rows + n))
+  unexplained=$((unexplained + u))
 done
-share=$(awk -v d="$differ" -v n="$rows" 'BEGIN { printf "%.4f", n ? 100 * d / n : 0 }')
-echo "arm64 against x86-64: $differ of $rows rows differ ($share %), ${#seed_list[@]} sessions of $commands commands"
+share=$(awk -v d="$differ" -v n="$rows" 'BEGIN { printf "%.3f", n ? 100 * d / n : 0 }')
+echo "arm64 against x86-64: $differ of $rows rows differ ($share %), $((differ - unexplained)) of" \
+  "them only in known field texts; ${#seed_list[@]} sessions of $commands commands"
 
 if [ "$status" -ne 0 ]; then
   echo "arm64 tests under qemu-user FAILED"
