@@ -59,7 +59,7 @@ format-check: deps
 	@bash scripts/format-check.sh
 
 test-clang: deps
-	@JOBS=$(JOBS) bash scripts/clang-test.sh $(BUILD)-clang
+	@JOBS=$(JOBS) bash scripts/preset-test.sh ci $(BUILD)-clang
 
 test-aarch64: build
 	@JOBS=$(JOBS) bash scripts/aarch64-test.sh $(BUILD)-aarch64 $(BUILD)

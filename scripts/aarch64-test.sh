@@ -24,22 +24,12 @@ if [ ! -x "$host_build/src/cli/rflevel-cli" ] || [ ! -x "$host_build/tests/diffe
 fi
 
 cd "$source_dir"
-cmake --preset aarch64 -B "$build" >/dev/null
-if ! cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1; then
-  grep -E 'error|warning' "$build/build.log" | head -n 40
-  echo "arm64 build FAILED (log: $build/build.log)"
-  exit 1
-fi
-
-log="$build/tests.log"
-status=0
-(cd "$build" && ctest --output-on-failure -j "$jobs") >"$log" 2>&1 || status=$?
-[ "$status" -eq 0 ] || cat "$log"
-echo "arm64 under qemu-user: $(grep -E 'tests passed' "$log")"
+bash scripts/preset-test.sh aarch64 "$build"
 
 # The same sessions through both builds, up to `jobs` at a time. The x86-64 tool's output is
 # the reference; the arm64 one must match it in its exit status, its standard error and every
 # row, except for the field texts that tests/differential/aarch64-known-differences.tsv lists.
+status=0
 known="$source_dir/tests/differential/aarch64-known-differences.tsv"
 work="$build/differential"
 rm -rf "$work"
@@ -83,7 +73,8 @@ for seed in "${seed_list[@]}"; do
   read -r d n u < <(awk -v known="$known" -f "$source_dir/scripts/differing-rows.awk" \
                       "$w.x86-64" "$w.arm64" 2>"$w.unexplained")
   if [ "$u" -ne 0 ]; then
-    echo "differential: session $seed (key_sessions $seed $commands): $u rows differ on arm64:"
+    echo "differential: session $seed (key_sessions $seed $commands): $u rows differ on arm64" \
+      "(each command: the x86-64 row, then the arm64 row):"
     sed 's/^/  /' "$w.unexplained"
     status=1
   fi
@@ -96,6 +87,6 @@ echo "arm64 against x86-64: $differ of $rows rows differ ($share %), $((differ -
   "them only in known field texts; ${#seed_list[@]} sessions of $commands commands"
 
 if [ "$status" -ne 0 ]; then
-  echo "arm64 tests under qemu-user FAILED"
+  echo "arm64 differential sessions FAILED"
   exit 1
 fi
