@@ -93,11 +93,16 @@ WorkingDigits RoundedToPrecision(WorkingDigits w) {
 }  // namespace
 
 DecimalForm DecimalFormOf(const ExtendedFields& f) {
+  // One form, made in the caller's place and returned on every path: a copy of it would read
+  // the digits back across the block in which they were just stored, and wait for the store.
+  DecimalForm form;
   const ValueClass c = ClassOf(f);
-  if (c != ValueClass::kFinite) return SpecialForm(c, f.negative);
+  if (c != ValueClass::kFinite) {
+    form = SpecialForm(c, f.negative);
+    return form;
+  }
   const auto e = static_cast<std::int32_t>(f.biased_exponent) - kExtendedBias;
   const WorkingDigits rounded = RoundedToPrecision(EighteenDigits(f.significand, e));
-  DecimalForm form;
   FifteenDigits(rounded.digits, form.digits.data());
   form.exponent = static_cast<std::int16_t>(rounded.exponent);
   form.negative = f.negative;

@@ -6,10 +6,14 @@
 // value: fixed notation covers exactly the values that round to 0.0001 ... 999999999999999.
 #include "decimal_layout.h"
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace rflevel {
+
+static_assert(std::endian::native == std::endian::little, "the first digit is a word's low byte");
 
 namespace {
 
@@ -18,6 +22,22 @@ constexpr int kLowestFixedExponent = -3;  // 0.0001 = 0.1 x 10^-3
 char* Copy(const char* from, std::size_t n, char* out) {
   std::memcpy(out, from, n);
   return out + n;
+}
+
+// The number of digits, up to the NUL. Read as two words rather than by strlen: the digits
+// were just stored as one 16-byte block, and a load that reaches beyond it (strlen's do)
+// would wait for that store to complete; these lie within it.
+int DigitCount(const DecimalForm& form) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  std::uint64_t words[2];
+  std::memcpy(words, form.digits.data(), sizeof words);
+  for (int i = 0; i < 2; ++i) {
+    // The lowest byte that is 0 sets the lowest marked bit (marks above it may be false).
+    const std::uint64_t zeros = (words[i] - kOnes) & ~words[i] & kHighs;
+    if (zeros != 0) return 8 * i + std::countr_zero(zeros) / 8;
+  }
+  return kDisplayPrecision;  // not reached: at most 15 digits, then the NUL
 }
 
 char* Fill(char c, std::size_t n, char* out) {
@@ -34,7 +54,7 @@ std::size_t LayOut(const DecimalForm& form, char separator, char* out) {
   if (form.negative) *p++ = '-';
   if (form.exponent == kInfinityExponent) return static_cast<std::size_t>(Copy("INF", 3, p) - out);
   const char* const d = form.digits.data();
-  const auto k = static_cast<int>(std::strlen(d));
+  const int k = DigitCount(form);
   if (k == 0) return static_cast<std::size_t>(Fill('0', 1, p) - out);  // zero
   const int e = form.exponent;
   if (e > kDisplayPrecision || e < kLowestFixedExponent) {

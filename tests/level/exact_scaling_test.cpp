@@ -52,10 +52,10 @@ Significand SignificandOf(const ExtendedFields& f) {
 
 // --- the plain arithmetic against the processor's -------------------------------------------
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-// One x87 instruction each: long double arithmetic on x87, under the settings the tests run
-// with (the x87 default word: 64-bit precision, to nearest, everything masked). The operands
-// go through volatile objects, so that nothing is worked out at compile time.
+// One x87 instruction each: long double arithmetic where it is the x87 format (the tests that
+// use it are skipped elsewhere), under the settings the tests run with (the x87 default word:
+// 64-bit precision, to nearest, everything masked). The operands go through volatile objects,
+// so that nothing is worked out at compile time.
 ExtendedFields X87(char op, const ExtendedFields& a, const ExtendedFields& b) {
   volatile long double x = FromFields(a);
   volatile long double y = FromFields(b);
@@ -68,7 +68,7 @@ ExtendedFields X87(char op, const ExtendedFields& a, const ExtendedFields& b) {
 }
 
 TEST(ExtendedArithmetic, EachOperationIsTheX87Instruction) {
-  ASSERT_TRUE(kExtendedIsX87);
+  if (!kExtendedIsX87) GTEST_SKIP() << "no x87 arithmetic on this machine";
   std::mt19937_64 random(16445);
   for (int i = 0; i < 200000; ++i) {
     // Over the whole range (overflows and denormal results included), and near the middle.
@@ -87,6 +87,7 @@ TEST(ExtendedArithmetic, EachOperationIsTheX87Instruction) {
 }
 
 TEST(ExtendedArithmetic, DenormalOperandsAndResultsAreTheX87Ones) {
+  if (!kExtendedIsX87) GTEST_SKIP() << "no x87 arithmetic on this machine";
   std::mt19937_64 random(1);
   for (int i = 0; i < 100000; ++i) {
     const ExtendedFields denormal{random() >> (random() % 64), 0, (random() & 1) != 0};
@@ -98,7 +99,6 @@ TEST(ExtendedArithmetic, DenormalOperandsAndResultsAreTheX87Ones) {
     ASSERT_TRUE(SameFields(X87('*', small, b), Multiply(small, b)));
   }
 }
-#endif
 
 TEST(ExtendedArithmetic, WorkedExamples) {
   const auto f = [](long double v) { return FieldsOf(v); };
@@ -131,11 +131,10 @@ TEST(ExactScaling, ProductsAndQuotientsAreThePlainOnes) {
     ASSERT_TRUE(SameFields(Multiply(a, b), FieldsOfSignificand(ProductInWords(x, t), false)));
     ASSERT_TRUE(
         SameFields(Divide(a, b), FieldsOfSignificand(QuotientInWords(x, DivisorOf(t)), false)));
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    if (!kExtendedIsX87) continue;
     ASSERT_TRUE(SameFields(X87('*', a, b), FieldsOfSignificand(ProductInWords(x, t), false)));
     ASSERT_TRUE(
         SameFields(X87('/', a, b), FieldsOfSignificand(QuotientInWords(x, DivisorOf(t)), false)));
-#endif
   }
 }
 
@@ -148,11 +147,10 @@ TEST(ExactScaling, WholeOfProductIsThePlainProductRoundedToAWholeNumber) {
     const ExtendedFields plain =
         RoundToWhole(Multiply(FieldsOfSignificand(x, false), FieldsOfSignificand(t, false)));
     ASSERT_EQ(WholeOf(plain), WholeOfProduct(x, t)) << x.bits << " " << t.bits;
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    if (!kExtendedIsX87) continue;
     const ExtendedFields product =
         X87('*', FieldsOfSignificand(x, false), FieldsOfSignificand(t, false));
     ASSERT_EQ(WholeOf(X87('r', product, product)), WholeOfProduct(x, t));
-#endif
   }
 }
 

@@ -5,17 +5,12 @@
 
 #include <cfenv>
 
+#include "test_support.h"
+
 namespace rflevel {
 namespace {
 
-class FloatingPointTest : public ::testing::Test {
- protected:
-  void SetUp() override { std::fegetenv(&saved_); }
-  void TearDown() override { std::fesetenv(&saved_); }
-
- private:
-  std::fenv_t saved_;
-};
+class FloatingPointTest : public test::FloatingPointEnvironmentTest {};
 
 // x86 compilers give long double the x87 format; arm64 gives it IEEE quad precision.
 TEST_F(FloatingPointTest, LongDoubleIsTheX87ExtendedFormatExactlyOnX86) {
@@ -30,11 +25,7 @@ TEST_F(FloatingPointTest, InitialisingRoundsToNearestMasksEverythingAndClearsThe
   std::fesetround(FE_UPWARD);
   std::feraiseexcept(FE_ALL_EXCEPT);
 #if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
-  std::fenv_t env;
-  std::fegetenv(&env);
-  env.__control_word = static_cast<unsigned short>((env.__control_word & ~x87::kPrecisionControl) |
-                                                   x87::kPrecision53);
-  std::fesetenv(&env);
+  test::SetX87DoublePrecision();
 #endif
   InitFloatingPoint();
   EXPECT_EQ(std::fegetround(), FE_TONEAREST);

@@ -318,25 +318,7 @@ unsigned RaisedFlags() {
   return flags;
 }
 
-#if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
-// A caller's x87 precision control of 53 bits.
-void SetX87DoublePrecision() {
-  std::fenv_t env;
-  std::fegetenv(&env);
-  env.__control_word = static_cast<unsigned short>((env.__control_word & ~x87::kPrecisionControl) |
-                                                   x87::kPrecision53);
-  std::fesetenv(&env);
-}
-#endif
-
-class ReadingEnvironmentTest : public ::testing::Test {
- protected:
-  void SetUp() override { std::fegetenv(&saved_); }
-  void TearDown() override { std::fesetenv(&saved_); }
-
- private:
-  std::fenv_t saved_;
-};
+class ReadingEnvironmentTest : public test::FloatingPointEnvironmentTest {};
 
 const std::string& EnvironmentTexts(std::size_t i) {
   static const std::string texts[] = {
@@ -410,7 +392,7 @@ TEST_F(ReadingEnvironmentTest, ReadsToNearestWhateverTheCallersRounding) {
 
 #if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
 TEST_F(ReadingEnvironmentTest, ReadsWithA64BitSignificandWhateverTheCallersPrecision) {
-  SetX87DoublePrecision();
+  test::SetX87DoublePrecision();
   const ControlSettings before = CurrentControlSettings();
   const std::optional<long double> tenth = TryReadNumber("0.1", '.');
   const std::optional<long double> digits = TryReadNumber("123456789012345678901", '.');

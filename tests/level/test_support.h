@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -45,6 +46,28 @@ inline ::testing::AssertionResult SameValue(long double expected, long double ac
   std::snprintf(a, sizeof a, "%La", actual);
   return ::testing::AssertionFailure() << "expected " << e << ", got " << a;
 }
+
+// A fixture that gives every test the floating-point environment it found: the tests that
+// change rounding, precision or flags leave nothing behind for the next.
+class FloatingPointEnvironmentTest : public ::testing::Test {
+ protected:
+  void SetUp() override { std::fegetenv(&saved_); }
+  void TearDown() override { std::fesetenv(&saved_); }
+
+ private:
+  std::fenv_t saved_;
+};
+
+#if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
+// A caller's x87 precision control of 53 bits.
+inline void SetX87DoublePrecision() {
+  std::fenv_t env;
+  std::fegetenv(&env);
+  env.__control_word = static_cast<unsigned short>((env.__control_word & ~x87::kPrecisionControl) |
+                                                   x87::kPrecision53);
+  std::fesetenv(&env);
+}
+#endif
 
 // Sets the decimal separator for the lifetime of the guard and puts "." back afterwards.
 class SeparatorGuard {

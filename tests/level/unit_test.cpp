@@ -381,7 +381,7 @@ TEST(PowerOfTen, WholeExponentsAreBuiltBySquaring) {
 // Whole exponents spread over the range: the product of the rounded squares of 10 for the set
 // bits of |t|, lowest bit first, each product rounded to extended, and the rounded reciprocal
 // for negative t, worked out in exact rational arithmetic.
-// The rows are printed by `python3 tools/generate_sweep_tables.py powers`.
+// The rows are generated: `python3 tools/generate_sweep_tables.py --write powers` rewrites them.
 TEST(PowerOfTen, WholeExponentsOverTheRangeAreTheProductOfTheRoundedSquares) {
   const struct {
     long double t;

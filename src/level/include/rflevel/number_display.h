@@ -33,7 +33,10 @@ inline constexpr std::int16_t kNotANumberExponent = -32768;
 struct DecimalForm {
   std::int16_t exponent = 0;
   bool negative = false;
-  std::array<char, 21> digits{};  // "0".."9", NUL-terminated
+  // "0".."9", NUL-terminated. Aligned so that the digits, written as one 16-byte block, are
+  // read back by loads that lie within that block: a load that straddles it would wait for
+  // the store to complete.
+  alignas(8) std::array<char, 21> digits{};
 };
 
 // The first stage of DisplayText, the decimal conversion: the value's digits rounded to 15
