@@ -51,7 +51,7 @@ for seed in "${seed_list[@]}"; do
   run_session "$seed" &
   running=$((running + 1))
   if [ "$running" -ge "$jobs" ]; then
-    wait -n
+    wait -n || true
     running=$((running - 1))
   fi
 done
@@ -62,6 +62,11 @@ rows=0
 unexplained=0
 for seed in "${seed_list[@]}"; do
   w="$work/$seed"
+  if [ ! -f "$w.x86-64.status" ] || [ ! -f "$w.arm64.status" ]; then
+    echo "differential: session $seed could not be made or run (see $work)"
+    status=1
+    continue
+  fi
   if [ "$(cat "$w.x86-64.status")" != 0 ]; then
     echo "differential: session $seed did not run to its end on x86-64: $(head -c 300 "$w.x86-64.err")"
     status=1
