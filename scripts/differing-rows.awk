@@ -5,9 +5,9 @@
 # on standard error (up to 10).
 #
 # KNOWN (-v known=FILE, optional) lists field texts known to differ, one pair a line: the text
-# of the first output, a TAB, the text of the second, both with "." as the separator; "#"
-# starts a comment. A command's outputs that differ only in such fields, with the same "! "
-# lines, are explained.
+# of the first output, a TAB, the text of the second, both with "." as the separator (which
+# stands for whatever byte the outputs have there, the same in both); "#" starts a comment. A
+# command's outputs that differ only in such fields, with the same "! " lines, are explained.
 #   usage: awk [-v known=FILE] -f differing-rows.awk OUTPUT_A OUTPUT_B
 
 # Reads the next command's output of `file`: its "! " lines into messages[side, 1..], their
@@ -25,10 +25,29 @@ function next_command(file, side,    line, status) {
   return said[side] > 0
 }
 
-# A field text with its separator, whatever byte it is, as ".".
-function plain(text) {
-  gsub(/[^0-9E+-]/, ".", text)
-  return text
+# Whether `text` is the known text `k` but for its separator: the same bytes, except that where
+# `k` has ".", `text` may have any byte, the one in `sep` (set on the first call, then checked).
+function like(text, k,    i, c) {
+  if (length(text) != length(k)) return 0
+  for (i = 1; i <= length(k); i++) {
+    c = substr(text, i, 1)
+    if (substr(k, i, 1) == ".") {
+      if (sep == "") sep = c
+      else if (c != sep) return 0
+    } else if (c != substr(k, i, 1)) {
+      return 0
+    }
+  }
+  return 1
+}
+
+# Whether the field texts a and b are a known pair, with the same separator in both.
+function known_texts(a, b,    j) {
+  for (j = 1; j <= pairs; j++) {
+    sep = ""
+    if (like(a, first[j]) && like(b, second[j])) return 1
+  }
+  return 0
 }
 
 function explained_difference(    i, a, b, fa, fb, f) {
@@ -38,7 +57,7 @@ function explained_difference(    i, a, b, fa, fb, f) {
   b = split(row[2], fb, "\t")
   if (a != b) return 0
   for (f = 1; f <= a; f++) {
-    if (fa[f] != fb[f] && !((plain(fa[f]) "\t" plain(fb[f])) in known_pair)) return 0
+    if (fa[f] != fb[f] && !known_texts(fa[f], fb[f])) return 0
   }
   return 1
 }
@@ -54,7 +73,9 @@ BEGIN {
     while ((getline line < known) > 0) {
       if (line ~ /^#/ || line == "") continue
       split(line, pair, "\t")
-      known_pair[pair[1] "\t" pair[2]] = 1
+      pairs++
+      first[pairs] = pair[1]
+      second[pairs] = pair[2]
     }
     close(known)
   }
