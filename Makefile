@@ -93,3 +93,23 @@ bench: windows-bench
 clean: windows-clean
 windows-clean:
 	@rm -rf $(WINDOWS_BUILD)
+
+# ---- habits, a second compiler and a second machine, all part of `make test` ----
+# The format check (clang-format 14); the build with clang, every warning an error, and its
+# tests; the core and the tool cross-built for arm64, their tests under qemu-user, and the same
+# random typing sessions through both rflevel-cli builds.
+.PHONY: format-check test-clang test-aarch64 clean-more
+test: format-check test-clang test-aarch64
+
+format-check: deps
+	@bash scripts/format-check.sh
+
+test-clang: deps
+	@JOBS=$(JOBS) bash scripts/preset-test.sh ci $(BUILD)-clang
+
+test-aarch64: build
+	@JOBS=$(JOBS) bash scripts/aarch64-test.sh $(BUILD)-aarch64 $(BUILD)
+
+clean: clean-more
+clean-more:
+	@rm -rf $(BUILD)-clang $(BUILD)-aarch64

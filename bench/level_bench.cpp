@@ -16,12 +16,19 @@ namespace {
 
 // Levels as an update hands them to the display: sums, powers of ten, tiny and huge values.
 const std::array<long double, 8> kValues = {
-    -56.0L, 1.5848931924611134852L, 5.0118723362727228500e-11L, 223872.11385683394648L,
-    -59.899999999999999994L, 7079.4578438413791080L, 1.2589254117941672104e247L, 0.001L};
+    -56.0L,
+    1.5848931924611134852L,
+    5.0118723362727228500e-11L,
+    223872.11385683394648L,
+    -59.899999999999999994L,
+    7079.4578438413791080L,
+    1.2589254117941672104e247L,
+    0.001L,
+};
 
 // Texts as they stand in a field while the user types.
-const std::array<const char*, 8> kTexts = {"4", "-30", "12.5", "0.001", "107", "-98660", "1e3",
-                                           "223872.113856834"};
+const std::array<const char*, 8> kTexts = {"4",   "-30",    "12.5", "0.001",
+                                           "107", "-98660", "1e3",  "223872.113856834"};
 
 void BM_DisplayText(benchmark::State& state) {
   std::size_t i = 0;

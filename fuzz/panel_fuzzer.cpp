@@ -28,23 +28,19 @@
 //     applied and the fault is the one the conversions give;
 //   - the update never writes the edited field, nor any field twice, and leaves the
 //     floating-point control settings as it found them.
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "fp_state.h"
 #include "admission_model.h"
+#include "fp_state.h"
 #include "fuzz_check.h"
 #include "rflevel/level.h"
 
 namespace {
 
-using rflevel::Fault;
-using rflevel::Propagation;
 using rflevel::TextSelection;
 using rflevel::Unit;
 using rflevel::fuzz::Quoted;
@@ -111,45 +107,14 @@ std::string Row(const std::array<std::string, rflevel::kUnitCount>& texts) {
   return row;
 }
 
-// ---- The rules, written out here from their statement ----
+// ---- The rules, from the model written apart from the core ----
 
-bool Admitted(char key, char separator) {
-  return (key >= '0' && key <= '9') || key == '-' || key == '.' || key == rflevel::kBackspace ||
-         key == separator;
-}
-
-TextSelection Clamp(std::string_view text, TextSelection s) {
-  const std::size_t start = std::min(s.start, text.size());
-  return {start, std::min(s.length, text.size() - start)};
-}
-
-std::string Replace(std::string_view text, TextSelection s, std::string_view with) {
-  return std::string(text.substr(0, s.start)) + std::string(with) +
-         std::string(text.substr(s.start + s.length));
-}
-
-// What the field would hold after the key; nothing for a backspace that deletes nothing.
-std::optional<std::string> AfterKey(std::string_view text, char key, TextSelection s) {
-  s = Clamp(text, s);
-  if (key != rflevel::kBackspace) return Replace(text, s, std::string(1, key));
-  if (s.length > 0) return Replace(text, s, "");
-  if (s.start == 0) return std::nullopt;
-  return Replace(text, {s.start - 1, 1}, "");
-}
-
-using rflevel::model::LevelOf;
-using rflevel::model::ReadableLevel;
-using rflevel::model::Takes;
-
-struct Expected {
-  bool apply = false;
-  Propagation level;
-};
-
-Expected Judge(std::string_view current, std::string_view candidate, Unit u) {
-  if (Takes(candidate)) return {true, LevelOf(candidate, u)};
-  return {false, LevelOf(current, u)};
-}
+using rflevel::model::AfterKey;
+using rflevel::model::Clamp;
+using rflevel::model::Judge;
+using rflevel::model::JudgeKey;
+using rflevel::model::Replace;
+using rflevel::model::Verdict;
 
 // ---- One edit and its check ----
 
@@ -158,14 +123,7 @@ class Session {
   void TypeKey(Unit u, char key, TextSelection selection) {
     const std::string current = fields_.Text(u);
     const std::optional<std::string> candidate = AfterKey(current, key, selection);
-    Expected expected;
-    if (!Admitted(key, rflevel::DecimalSeparator())) {
-      expected = {false, rflevel::NoValue};
-    } else if (!candidate) {
-      expected = {true, rflevel::NoValue};
-    } else {
-      expected = Judge(current, *candidate, u);
-    }
+    const Verdict expected = JudgeKey(current, key, selection, u, rflevel::DecimalSeparator());
     const std::string what = Name(u) + ", key " + Quoted(std::string(1, key)) + " at " +
                              std::to_string(selection.start) + "+" +
                              std::to_string(selection.length) + " in " + Quoted(current);
@@ -190,7 +148,7 @@ class Session {
 
  private:
   template <class Update>
-  void Run(Unit u, const std::optional<std::string>& candidate, const Expected& expected,
+  void Run(Unit u, const std::optional<std::string>& candidate, const Verdict& expected,
            const std::string& what, Update update) {
     const std::array<std::string, rflevel::kUnitCount> before = fields_.Texts();
     const rflevel::fuzz::FpState settings = rflevel::fuzz::CaptureFpState();
@@ -199,20 +157,8 @@ class Session {
     FUZZ_CHECK(rflevel::fuzz::SameControls(settings, rflevel::fuzz::CaptureFpState()),
                what + ": floating-point settings changed");
 
-    // The expected fields, converted here step by step.
-    std::array<std::string, rflevel::kUnitCount> fields = before;
-    std::optional<Fault> fault;
-    if (expected.level) {
-      const rflevel::Checked<double> b = rflevel::ToReference(u, *expected.level);
-      fault = b.fault;
-      for (const Unit target : rflevel::kUnits) {
-        if (fault) break;
-        if (target == u) continue;
-        const rflevel::Checked<long double> value = rflevel::FromReference(target, b.value);
-        fault = value.fault;
-        if (!fault) fields[rflevel::Index(target)] = rflevel::DisplayText(value.value);
-      }
-    }
+    // The expected fields, converted by the model step by step.
+    const auto [fields, fault] = rflevel::model::UpdateFrom(before, u, expected.level);
     const std::string report = what + "\n  before:   " + Row(before) +
                                "\n  after:    " + Row(fields_.Texts()) +
                                "\n  expected: " + Row(fields);

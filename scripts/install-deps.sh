@@ -41,6 +41,11 @@ test=(
   python3
   # the accessibility test: a D-Bus session, the accessibility bus and Debian's AT-SPI client
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi
+  # the build with clang, every warning an error
+  clang
+  # the format check (its version pinned), the arm64 cross build and its tests under
+  # qemu-user, GoogleTest's sources for that build
+  clang-format-14 g++-aarch64-linux-gnu qemu-user googletest
 )
 
 windows=(

@@ -48,14 +48,18 @@ TEST_P(DisplayTextTest, WritesTheGeneralFormatWith15Digits) {
   EXPECT_EQ(std::string(buffer, length), c.text);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Values, DisplayTextTest,
     ::testing::Values(
-        DisplayCase{"Zero", 0.0L, "0"}, DisplayCase{"NegativeZero", -0.0L, "0"},
-        DisplayCase{"One", 1.0L, "1"}, DisplayCase{"Hundred", 100.0L, "100"},
+        DisplayCase{"Zero", 0.0L, "0"},
+        DisplayCase{"NegativeZero", -0.0L, "0"},
+        DisplayCase{"One", 1.0L, "1"},
+        DisplayCase{"Hundred", 100.0L, "100"},
         DisplayCase{"MinusSixty", -60.0L, "-60"},
         DisplayCase{"TenthHeldInDoubleMinusSixty", kTenthMinus60, "-59.9"},
-        DisplayCase{"Twelve", 12.0L, "12"}, DisplayCase{"WithAFraction", 1234.5L, "1234.5"},
+        DisplayCase{"Twelve", 12.0L, "12"},
+        DisplayCase{"WithAFraction", 1234.5L, "1234.5"},
         DisplayCase{"Half", 0.5L, "0.5"},
         // Doubles nearest 0.0001, 0.00001, 0.000123456, -0.00001234.
         DisplayCase{"TenThousandthHeldInDouble", 0x1.a36e2eb1c432dp-14L, "0.0001"},
@@ -86,10 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"BelowTheHalfOnTheEighteenDigitForm", 0x40000000000059F7p-62L, "1"},
         DisplayCase{"NearestTenToThe0Point2", 0xCADDC7B6A30293Fp-59L, "1.58489319246111"},
         DisplayCase{"NearestTenToThe5Point35", 0x6D5003A4B7164943p-45L, "223872.113856834"},
-        DisplayCase{"NearestTenToTheMinus10Point3", 0x6E36553E58B7C1B9p-97L,
-                    "5.01187233627272E-11"},
-        DisplayCase{"NearestTenToTheMinus10Point7", 0x2BE05409AED6B407p-97L,
-                    "1.99526231496888E-11"},
+        DisplayCase{"NearestTenToTheMinus10Point3", 0x6E36553E58B7C1B9p-97L, "5.01187233627272E-11"},
+        DisplayCase{"NearestTenToTheMinus10Point7", 0x2BE05409AED6B407p-97L, "1.99526231496888E-11"},
         DisplayCase{"TwoToThe63", 0x1p63L, "9.22337203685478E18"},
         DisplayCase{"TenToThe100HeldInDouble", 0x1.249ad2594c37dp+332L, "1E100"},
         DisplayCase{"TenToTheMinus100HeldInDouble", 0x1.bff2ee48e0530p-333L, "1E-100"},
@@ -104,11 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"PositiveInfinity", kInfinity, "INF"},
         DisplayCase{"NegativeInfinity", -kInfinity, "-INF"},
         DisplayCase{"QuietNotANumber", std::numeric_limits<long double>::quiet_NaN(), "NAN"},
-        DisplayCase{"NegativeNotANumber",
-                    std::copysign(std::numeric_limits<long double>::quiet_NaN(), -1.0L), "NAN"},
-        DisplayCase{"SignallingNotANumber", std::numeric_limits<long double>::signaling_NaN(),
-                    "NAN"}),
+        DisplayCase{"NegativeNotANumber", std::copysign(std::numeric_limits<long double>::quiet_NaN(), -1.0L), "NAN"},
+        DisplayCase{"SignallingNotANumber", std::numeric_limits<long double>::signaling_NaN(), "NAN"}),
     [](const ::testing::TestParamInfo<DisplayCase>& param_info) { return param_info.param.name; });
+// clang-format on
 
 TEST(DisplayText, WithTheCommaAsSeparator) {
   SeparatorGuard guard(',');
@@ -189,6 +190,7 @@ TEST(DecimalForm, HoldsExponentSignAndUpTo15Digits) {
     bool negative;
     const char* digits;
   } rows[] = {
+      // clang-format off
       {"zero", 0.0L, 0, false, ""},
       {"negative zero", -0.0L, 0, false, ""},
       {"denormal", -0x1p-16400L, 0, false, ""},
@@ -204,8 +206,8 @@ TEST(DecimalForm, HoldsExponentSignAndUpTo15Digits) {
       {"+inf", kInfinity, kInfinityExponent, false, ""},
       {"-inf", -kInfinity, kInfinityExponent, true, ""},
       {"nan", std::numeric_limits<long double>::quiet_NaN(), kNotANumberExponent, false, ""},
-      {"-nan", std::copysign(std::numeric_limits<long double>::quiet_NaN(), -1.0L),
-       kNotANumberExponent, false, ""},
+      {"-nan", std::copysign(std::numeric_limits<long double>::quiet_NaN(), -1.0L), kNotANumberExponent, false, ""},
+      // clang-format on
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

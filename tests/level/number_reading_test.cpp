@@ -59,22 +59,31 @@ TEST_P(ReadingTest, ReadsTheTextByTheProgramsGrammar) {
 
 std::optional<long double> Unreadable() { return std::nullopt; }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Texts, ReadingTest,
     ::testing::Values(
-        ReadingCase{"Empty", "", Unreadable()}, ReadingCase{"SingleBlank", " ", Unreadable()},
-        ReadingCase{"LoneMinus", "-", Unreadable()}, ReadingCase{"LonePlus", "+", Unreadable()},
+        ReadingCase{"Empty", "", Unreadable()},
+        ReadingCase{"SingleBlank", " ", Unreadable()},
+        ReadingCase{"LoneMinus", "-", Unreadable()},
+        ReadingCase{"LonePlus", "+", Unreadable()},
         ReadingCase{"LoneSeparatorIsZero", ".", 0.0L},
         ReadingCase{"MinusSeparatorIsNegativeZero", "-.", -0.0L},
-        ReadingCase{"PlusSeparatorIsZero", "+.", 0.0L}, ReadingCase{"Zero", "0", 0.0L},
-        ReadingCase{"TwoZeros", "00", 0.0L}, ReadingCase{"MinusZeroIsNegativeZero", "-0", -0.0L},
-        ReadingCase{"TrailingSeparator", "1.", 1.0L}, ReadingCase{"LeadingSeparator", ".5", 0.5L},
+        ReadingCase{"PlusSeparatorIsZero", "+.", 0.0L},
+        ReadingCase{"Zero", "0", 0.0L},
+        ReadingCase{"TwoZeros", "00", 0.0L},
+        ReadingCase{"MinusZeroIsNegativeZero", "-0", -0.0L},
+        ReadingCase{"TrailingSeparator", "1.", 1.0L},
+        ReadingCase{"LeadingSeparator", ".5", 0.5L},
         ReadingCase{"MinusLeadingSeparator", "-.5", -0.5L},
-        ReadingCase{"OnePointFiveIsExact", "1.5", 1.5L}, ReadingCase{"PlusSign", "+5", 5.0L},
-        ReadingCase{"MinusSign", "-5", -5.0L}, ReadingCase{"TwoSeparators", "1..5", Unreadable()},
+        ReadingCase{"OnePointFiveIsExact", "1.5", 1.5L},
+        ReadingCase{"PlusSign", "+5", 5.0L},
+        ReadingCase{"MinusSign", "-5", -5.0L},
+        ReadingCase{"TwoSeparators", "1..5", Unreadable()},
         ReadingCase{"SeparatorAfterFraction", "1.5.", Unreadable()},
         ReadingCase{"TwoSeparatorsAlone", "..", Unreadable()},
-        ReadingCase{"TwoMinus", "--1", Unreadable()}, ReadingCase{"PlusMinus", "+-1", Unreadable()},
+        ReadingCase{"TwoMinus", "--1", Unreadable()},
+        ReadingCase{"PlusMinus", "+-1", Unreadable()},
         ReadingCase{"TwoPlus", "++5", Unreadable()},
         ReadingCase{"TrailingMinus", "1-", Unreadable()},
         ReadingCase{"TrailingPlus", "5+", Unreadable()},
@@ -106,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"SeparatorThenExponent", ".e5", 0.0L},
         ReadingCase{"CommaIsNotTheSeparator", "1,5", Unreadable()},
         ReadingCase{"ThousandsSeparatorIsAnOrdinaryCharacter", "1,000", Unreadable()},
-        ReadingCase{"Letters", "abc", Unreadable()}, ReadingCase{"HexPrefix", "0x10", Unreadable()},
+        ReadingCase{"Letters", "abc", Unreadable()},
+        ReadingCase{"HexPrefix", "0x10", Unreadable()},
         ReadingCase{"Infinity", "inf", Unreadable()},
         ReadingCase{"CapitalInfinity", "INF", Unreadable()},
         ReadingCase{"NotANumber", "nan", Unreadable()},
@@ -114,15 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
         // 19 digits from the first nonzero one accumulate exactly.
         ReadingCase{"NineteenDigitsExactly", "9223372036854775807", 0x7FFFFFFFFFFFFFFFp0L},
         ReadingCase{"TwentyDigitsStillBelow2To64", "18446744073709551615", 0xFFFFFFFFFFFFFFFFp0L},
-        ReadingCase{"LeadingZerosDoNotCount", "0000000000000000000000009223372036854775807",
-                    0x7FFFFFFFFFFFFFFFp0L},
+        ReadingCase{"LeadingZerosDoNotCount", "0000000000000000000000009223372036854775807", 0x7FFFFFFFFFFFFFFFp0L},
         // Beyond 2^64 each step v = 10 v + d rounds: this is one unit in the last place below
         // the extended value nearest 123456789012345678901.
-        ReadingCase{"TwentyOneDigitsRoundDigitByDigit", "123456789012345678901",
-                    0x6B14E9F812F366C3p4L},
+        ReadingCase{"TwentyOneDigitsRoundDigitByDigit", "123456789012345678901", 0x6B14E9F812F366C3p4L},
         // The same 21 digits with one behind the separator: that value divided by 10, rounded.
-        ReadingCase{"SeparatorDoesNotInterruptTheDigits", "12345678901234567890.1",
-                    0x55AA54C6758F8569p1L},
+        ReadingCase{"SeparatorDoesNotInterruptTheDigits", "12345678901234567890.1", 0x55AA54C6758F8569p1L},
         // Results beyond the double range are still read.
         ReadingCase{"BeyondDouble", "1e309", 0xB201833B35D63F73p963L},
         ReadingCase{"NearTheTopOfDouble", "1.5e308", 0xD59B6A470D677F57p960L},
@@ -149,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"ExponentMinus5000", "1e-5000", Unreadable()},
         ReadingCase{"ExponentBeyond500WithZeroMantissa", "0e5000", Unreadable()}),
     [](const ::testing::TestParamInfo<ReadingCase>& param_info) { return param_info.param.name; });
+// clang-format on
 
 // --- long digit strings ---------------------------------------------------------------------
 

@@ -114,11 +114,11 @@ TEST_P(ToReferenceTest, GivesTheReferenceLevelRoundedToDouble) {
   EXPECT_TRUE(SameValue(c.b, b.value)) << c.name;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Levels, ToReferenceTest,
     ::testing::Values(
-        ToReferenceCase{"DbMicrovoltIsTheLevelItself", Unit::kDbMicrovolt, 0x1.23456789abcdfp-3,
-                        0x1.23456789abcdfp-3},
+        ToReferenceCase{"DbMicrovoltIsTheLevelItself", Unit::kDbMicrovolt, 0x1.23456789abcdfp-3, 0x1.23456789abcdfp-3},
         ToReferenceCase{"DbMicrovoltKeepsNegativeZero", Unit::kDbMicrovolt, -0.0, -0.0},
         ToReferenceCase{"DbMillivoltAdds60", Unit::kDbMillivolt, 4.0, 64.0},
         ToReferenceCase{"DbmAdds107", Unit::kDbm, 0.0, 107.0},
@@ -127,25 +127,20 @@ INSTANTIATE_TEST_SUITE_P(
         // 60 + 2^-48 + 2^-100 lies just above a half-way point between two doubles. Rounded
         // once to double it goes up; rounded to extended first it lands on the half-way point
         // and then goes to the even neighbour, 60.
-        ToReferenceCase{"DbMillivoltSumIsRoundedThroughExtended", Unit::kDbMillivolt,
-                        0x1.0000000000001p-48, 60.0},
+        ToReferenceCase{"DbMillivoltSumIsRoundedThroughExtended", Unit::kDbMillivolt, 0x1.0000000000001p-48, 60.0},
         ToReferenceCase{"DbmSumIsRoundedThroughExtended", Unit::kDbm, 0x1.0000000000001p-47, 107.0},
         ToReferenceCase{"DbwSumIsRoundedThroughExtended", Unit::kDbw, 0x1.0000000000001p-46, 137.0},
-        ToReferenceCase{"DbwAtTheTopOfTheDoubleRangeRoundsBackIntoIt", Unit::kDbw, kDoubleMax,
-                        kDoubleMax},
-        ToReferenceCase{"DbMillivoltAtTheBottomOfTheDoubleRange", Unit::kDbMillivolt, -kDoubleMax,
-                        -kDoubleMax},
+        ToReferenceCase{"DbwAtTheTopOfTheDoubleRangeRoundsBackIntoIt", Unit::kDbw, kDoubleMax, kDoubleMax},
+        ToReferenceCase{"DbMillivoltAtTheBottomOfTheDoubleRange", Unit::kDbMillivolt, -kDoubleMax, -kDoubleMax},
         ToReferenceCase{"OneMicrovoltIsZero", Unit::kMicrovolt, 1.0, 0.0},
         ToReferenceCase{"TenMicrovoltIs20", Unit::kMicrovolt, 10.0, 20.0},
         ToReferenceCase{"ThousandMicrovoltIs60", Unit::kMicrovolt, 1000.0, 60.0},
         // 20 log10(4294967295) = 192.659197222925633..., rounded to double.
-        ToReferenceCase{"MicrovoltOf4294967295", Unit::kMicrovolt, 4294967295.0,
-                        0x1.8151824c6428cp+7},
+        ToReferenceCase{"MicrovoltOf4294967295", Unit::kMicrovolt, 4294967295.0, 0x1.8151824c6428cp+7},
         // 20 log10(0.5) = -6.0205999132796239...
         ToReferenceCase{"HalfAMicrovolt", Unit::kMicrovolt, 0.5, -0x1.8151824c7587fp+2},
         // A denormal double, 1e-320: 20 log10 of it is -6400.0000966989611...
-        ToReferenceCase{"DenormalMicrovolt", Unit::kMicrovolt, 0x0.00000000007e8p-1022,
-                        -0x1.90000065656e0p+12},
+        ToReferenceCase{"DenormalMicrovolt", Unit::kMicrovolt, 0x0.00000000007e8p-1022, -0x1.90000065656e0p+12},
         ToReferenceCase{"OneMilliwattIs107", Unit::kMilliwatt, 1.0, 107.0},
         ToReferenceCase{"ThousandMilliwattIs137", Unit::kMilliwatt, 1000.0, 137.0},
         // 0.001 held in double: 10 log10(0.001) + 107 is 77 to within far less than a double ulp.
@@ -155,6 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ToReferenceCase>& param_info) {
       return param_info.param.name;
     });
+// clang-format on
 
 TEST(ToReference, LinearUnitsFaultForZeroAndNegativeLevels) {
   const struct {
@@ -215,14 +211,13 @@ TEST_P(FromReferenceExactTest, GivesTheLevelInExtendedPrecision) {
   EXPECT_TRUE(SameValue(c.level, level.value)) << c.name;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Levels, FromReferenceExactTest,
     ::testing::Values(
-        FromReferenceCase{"DbMicrovoltIsB", Unit::kDbMicrovolt, 0x1.999999999999ap-4,
-                          0x1.999999999999ap-4L},
+        FromReferenceCase{"DbMicrovoltIsB", Unit::kDbMicrovolt, 0x1.999999999999ap-4, 0x1.999999999999ap-4L},
         // 0.1 held in double, minus 60, kept in extended: -59.899999999999999994448884...
-        FromReferenceCase{"DbMillivoltIsNotRoundedToDouble", Unit::kDbMillivolt,
-                          0x1.999999999999ap-4, -0x1DF3333333333333p-55L},
+        FromReferenceCase{"DbMillivoltIsNotRoundedToDouble", Unit::kDbMillivolt, 0x1.999999999999ap-4, -0x1DF3333333333333p-55L},
         FromReferenceCase{"DbmOfZero", Unit::kDbm, 0.0, -107.0L},
         FromReferenceCase{"DbwOfZero", Unit::kDbw, 0.0, -137.0L},
         FromReferenceCase{"DbmOf107", Unit::kDbm, 107.0, 0.0L},
@@ -233,10 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
         FromReferenceCase{"MicrovoltOfZeroIsOne", Unit::kMicrovolt, 0.0, 1.0L},
         FromReferenceCase{"MicrovoltOf20IsTen", Unit::kMicrovolt, 20.0, 10.0L},
         FromReferenceCase{"MicrovoltOf40Is100", Unit::kMicrovolt, 40.0, 100.0L},
-        FromReferenceCase{"MicrovoltOf540IsTenToThe27", Unit::kMicrovolt, 540.0,
-                          0x6765C793FA10079Dp27L},
-        FromReferenceCase{"MicrovoltOfMinus20IsNearestTenth", Unit::kMicrovolt, -20.0,
-                          0xCCCCCCCCCCCCCCCDp-67L},
+        FromReferenceCase{"MicrovoltOf540IsTenToThe27", Unit::kMicrovolt, 540.0, 0x6765C793FA10079Dp27L},
+        FromReferenceCase{"MicrovoltOfMinus20IsNearestTenth", Unit::kMicrovolt, -20.0, 0xCCCCCCCCCCCCCCCDp-67L},
         FromReferenceCase{"MilliwattOf107IsOne", Unit::kMilliwatt, 107.0, 1.0L},
         FromReferenceCase{"MilliwattOf137IsThousand", Unit::kMilliwatt, 137.0, 1000.0L},
         // 1 / 10^20, one rounding: the extended value nearest 1e-20.
@@ -246,17 +239,14 @@ INSTANTIATE_TEST_SUITE_P(
         FromReferenceCase{"MicrovoltOf98640", Unit::kMicrovolt, 98640.0, 0x6B965954AE3F7B5p16325L},
         FromReferenceCase{"MilliwattOf49427", Unit::kMilliwatt, 49427.0, 0x6B965954AE3F7B5p16325L},
         // 1 / 10^4932 is a denormal; no fault.
-        FromReferenceCase{"MicrovoltOfMinus98640IsADenormal", Unit::kMicrovolt, -98640.0,
-                          0x4C248F91E526AFFp-16442L},
-        FromReferenceCase{"MilliwattOfMinus49213IsADenormal", Unit::kMilliwatt, -49213.0,
-                          0x4C248F91E526AFFp-16442L},
-        FromReferenceCase{"MicrovoltBelowTheWholeRangeIsZero", Unit::kMicrovolt, -42949672960.0,
-                          0.0L},
-        FromReferenceCase{"MilliwattBelowTheWholeRangeIsZero", Unit::kMilliwatt, -21474836373.0,
-                          0.0L}),
+        FromReferenceCase{"MicrovoltOfMinus98640IsADenormal", Unit::kMicrovolt, -98640.0, 0x4C248F91E526AFFp-16442L},
+        FromReferenceCase{"MilliwattOfMinus49213IsADenormal", Unit::kMilliwatt, -49213.0, 0x4C248F91E526AFFp-16442L},
+        FromReferenceCase{"MicrovoltBelowTheWholeRangeIsZero", Unit::kMicrovolt, -42949672960.0, 0.0L},
+        FromReferenceCase{"MilliwattBelowTheWholeRangeIsZero", Unit::kMilliwatt, -21474836373.0, 0.0L}),
     [](const ::testing::TestParamInfo<FromReferenceCase>& param_info) {
       return param_info.param.name;
     });
+// clang-format on
 
 // A power of ten of a fractional exponent t is computed as 2^(t ln10 log2e); the two rounded
 // products bring a relative error of up to about 5 |t| units of 2^-64, the rest a few units.
@@ -318,6 +308,7 @@ TEST_P(FromReferenceOverflowTest, FaultsExactlyWhereThePowerOfTenOverflows) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Bounds, FromReferenceOverflowTest,
     ::testing::Values(
@@ -351,6 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OverflowBoundCase>& param_info) {
       return param_info.param.name;
     });
+// clang-format on
 
 // --- power of ten --------------------------------------------------------------------------
 

@@ -36,7 +36,6 @@
 #include "window_test_support.h"
 
 using rflevel::Fault;
-using rflevel::Propagation;
 using rflevel::TextSelection;
 using rflevel::Unit;
 using window_test::BoxCatcher;
@@ -92,71 +91,18 @@ std::string Row(const Texts& texts) {
 
 std::string Name(Unit u) { return "Edit" + std::to_string(rflevel::FieldNumber(u)); }
 
-// ---- The rules of the cross-update, written out here from their statement ----
+// ---- The rules of the cross-update, from the model written apart from the core ----
 
-bool Admitted(char key, char separator) {
-  return (key >= '0' && key <= '9') || key == '-' || key == '.' || key == rflevel::kBackspace ||
-         key == separator;
-}
+using rflevel::model::Judge;
+using rflevel::model::JudgeKey;
+using rflevel::model::Verdict;
 
-// The text after `key` at `s`; nothing for a backspace that deletes nothing.
-std::optional<std::string> AfterKey(std::string_view text, char key, TextSelection s) {
-  const std::size_t start = std::min(s.start, text.size());
-  const std::size_t length = std::min(s.length, text.size() - start);
-  const std::string head(text.substr(0, start));
-  const std::string tail(text.substr(start + length));
-  if (key != rflevel::kBackspace) return head + key + tail;
-  if (length > 0) return head + tail;
-  if (start == 0) return std::nullopt;
-  return head.substr(0, start - 1) + tail;
-}
-
-using rflevel::model::LevelOf;
-using rflevel::model::ReadableLevel;
-using rflevel::model::Takes;
-
-struct Verdict {
-  bool apply = false;
-  Propagation level;
-  std::string candidate;
-};
-
-// A standing edit hands on its own level, a refused one the level of the present text.
-Verdict Judge(const std::string& present, const std::string& candidate, Unit u) {
-  if (Takes(candidate)) return {true, LevelOf(candidate, u), candidate};
-  return {false, LevelOf(present, u), candidate};
-}
-
-// A typed key: refused outright, and handing on nothing, when it is not in the alphabet.
-Verdict JudgeKey(const std::string& present, char key, TextSelection s, Unit u) {
-  if (!Admitted(key, rflevel::DecimalSeparator())) return {false, rflevel::NoValue, present};
-  const std::optional<std::string> candidate = AfterKey(present, key, s);
-  if (!candidate) return {false, rflevel::NoValue, present};
-  return Judge(present, *candidate, u);
-}
-
-struct Expected {
-  Texts texts;
-  std::optional<Fault> fault;
-};
+using Expected = rflevel::model::UpdatedFields;
 
 // The six texts after `verdict` on field `u`: the five others rewritten in field order with the
 // texts of the level in their units, up to the first fault, which also drops the edit.
 Expected Outcome(const Texts& before, Unit u, const Verdict& verdict) {
-  Expected expected{before, std::nullopt};
-  if (verdict.level) {
-    const rflevel::Checked<double> b = rflevel::ToReference(u, *verdict.level);
-    expected.fault = b.fault;
-    for (const Unit target : rflevel::kUnits) {
-      if (expected.fault) break;
-      if (target == u) continue;
-      const rflevel::Checked<long double> value = rflevel::FromReference(target, b.value);
-      expected.fault = value.fault;
-      if (!expected.fault) {
-        expected.texts[rflevel::Index(target)] = rflevel::DisplayText(value.value);
-      }
-    }
-  }
+  Expected expected = rflevel::model::UpdateFrom(before, u, verdict.level);
   if (verdict.apply && !expected.fault) expected.texts[rflevel::Index(u)] = verdict.candidate;
   return expected;
 }
@@ -652,7 +598,7 @@ class MonkeyTest : public QObject {
       const std::string& present = before[rflevel::Index(*e.field)];
       const std::vector<QString>& passed = passed_[rflevel::Index(*e.field)];
       if (e.kind == Kind::kTypedKey && e.code != 0) {
-        verdict = JudgeKey(present, e.code, selection, *e.field);
+        verdict = JudgeKey(present, e.code, selection, *e.field, rflevel::DecimalSeparator());
       } else if (e.kind == Kind::kTypedKey || e.kind == Kind::kFieldEdit) {
         // An edit that leaves the text as it was (a paste of the selected text over itself) is
         // no edit: it is not judged and hands nothing on.
