@@ -20,6 +20,8 @@ packages=(
   librsvg2-bin
   # the window's narrow face, in which a field shows the longest numbers whole
   fonts-liberation
+  # the soak benchmark's driver, which types through the X server (XTEST)
+  libxcb-xtest0-dev
   # the accessibility test: a D-Bus session, the accessibility bus and Debian's AT-SPI client
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi
   # fuzzing, sanitizers and memory checks

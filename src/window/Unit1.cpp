@@ -249,7 +249,7 @@ void TForm1::ShowBox(QMessageBox::Icon icon, const QString& text) {
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
   SetStaysOnTop(false);
   {
-    ScreenCentredBox box(icon, ApplicationTitle(), text, this);
+    ScreenCentredBox box(icon, ApplicationTitle(), text, this, &box_ok_icon_);
     box.exec();
   }
   SetStaysOnTop(true);

@@ -4,6 +4,7 @@
 #ifndef RFLEVEL_WINDOW_UNIT1_H_
 #define RFLEVEL_WINDOW_UNIT1_H_
 
+#include <QIcon>
 #include <QMessageBox>
 #include <QPoint>
 #include <QRect>
@@ -122,6 +123,8 @@ class TForm1 : public QWidget {
 
   Fields fields_;
   bool placed_by_frame_ = false;
+  // The icon of the boxes' OK button, made once (see ScreenCentredBox).
+  QIcon box_ok_icon_;
 };
 
 // The one main window of the program.
