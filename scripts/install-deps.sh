@@ -69,6 +69,8 @@ bench=(
   xvfb xauth openbox x11-utils libxcb1-dev
   # rflevel-cli's batch mode beside GNU units, and its peak memory by GNU time
   units time
+  # the soak benchmark's driver, which types through the X server (XTEST)
+  libxcb-xtest0-dev
 )
 
 if [ $# -eq 0 ]; then

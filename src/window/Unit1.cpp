@@ -55,25 +55,47 @@ constexpr int kLabelLeft = 140;
 constexpr int kLabelDrop = 3;
 constexpr int kLabelHeight = 13;
 
-struct Row {
-  const char* field_name;
-  const char* label_name;
-  int label_width;
-};
-constexpr std::array<Row, rflevel::kUnitCount> kRows = {{
-    {"Edit1", "Label1", 35},
-    {"Edit2", "Label2", 37},
-    {"Edit3", "Label3", 30},
-    {"Edit4", "Label5", 33},
-    {"Edit5", "Label6", 22},
-    {"Edit6", "Label7", 28},
-}};
-
 constexpr char kHelpItem[] = "帮助";
 
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// The six fields, top to bottom in unit order: each field's unit, its entry field and its label
+// with their names, the label's width (as the window font makes its caption) and the field's
+// key-press handler. Whatever goes by field is looked up here.
+struct FieldRow {
+  Unit unit;
+  AdmittingEdit* TForm1::*edit;
+  const char* edit_name;
+  QLabel* TForm1::*label;
+  const char* label_name;
+  int label_width;
+  void (TForm1::*key_press)(QObject*, char&);
+};
+constexpr std::array<FieldRow, rflevel::kUnitCount> kFieldRows = {{
+    {Unit::kDbMicrovolt, &TForm1::Edit1, "Edit1", &TForm1::Label1, "Label1", 35,
+     &TForm1::Edit1KeyPress},
+    {Unit::kDbMillivolt, &TForm1::Edit2, "Edit2", &TForm1::Label2, "Label2", 37,
+     &TForm1::Edit2KeyPress},
+    {Unit::kDbm, &TForm1::Edit3, "Edit3", &TForm1::Label3, "Label3", 30, &TForm1::Edit3KeyPress},
+    {Unit::kDbw, &TForm1::Edit4, "Edit4", &TForm1::Label5, "Label5", 33, &TForm1::Edit4KeyPress},
+    {Unit::kMicrovolt, &TForm1::Edit5, "Edit5", &TForm1::Label6, "Label6", 22,
+     &TForm1::Edit5KeyPress},
+    {Unit::kMilliwatt, &TForm1::Edit6, "Edit6", &TForm1::Label7, "Label7", 28,
+     &TForm1::Edit6KeyPress},
+}};
+
+// A unit's row is the one at the unit's index.
+constexpr bool RowsInUnitOrder() {
+  for (std::size_t i = 0; i < rflevel::kUnitCount; ++i) {
+    if (kFieldRows[i].unit != rflevel::kUnits[i]) return false;
+  }
+  return true;
+}
+static_assert(RowsInUnitOrder());
+
+const FieldRow& RowOf(Unit u) { return kFieldRows[rflevel::Index(u)]; }
 
 }  // namespace
 
@@ -132,38 +154,31 @@ void TForm1::BuildComponents() {
   Panel1->setFocusPolicy(Qt::NoFocus);
   Panel1->setContextMenuPolicy(Qt::CustomContextMenu);
 
-  const std::array<AdmittingEdit**, rflevel::kUnitCount> fields = {&Edit1, &Edit2, &Edit3,
-                                                                   &Edit4, &Edit5, &Edit6};
-  const std::array<QLabel**, rflevel::kUnitCount> labels = {&Label1, &Label2, &Label3,
-                                                            &Label5, &Label6, &Label7};
-  for (std::size_t i = 0; i < rflevel::kUnitCount; ++i) {
-    const Unit u = rflevel::kUnits[i];
-    const int top = kFieldTop + static_cast<int>(i) * kFieldPitch;
+  for (const FieldRow& row : kFieldRows) {
+    const Unit u = row.unit;
+    const int top = kFieldTop + static_cast<int>(rflevel::Index(u)) * kFieldPitch;
     auto* field = new AdmittingEdit(Panel1);
-    field->setObjectName(QString::fromLatin1(kRows[i].field_name));
+    field->setObjectName(QString::fromLatin1(row.edit_name));
     field->setGeometry(kFieldLeft, top, kFieldWidth, kFieldHeight);
     field->setAccessibleName(FromUtf8(rflevel::UnitName(u)));
     field->setAccessibleDescription(
         QStringLiteral("level in %1; typing here rewrites the other five")
             .arg(FromUtf8(rflevel::UnitName(u))));
-    *fields[i] = field;
+    this->*row.edit = field;
     auto* label = new QLabel(FromUtf8(rflevel::LabelText(u)), Panel1);
-    label->setObjectName(QString::fromLatin1(kRows[i].label_name));
+    label->setObjectName(QString::fromLatin1(row.label_name));
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setGeometry(kLabelLeft, top + kLabelDrop, kRows[i].label_width, kLabelHeight);
+    label->setGeometry(kLabelLeft, top + kLabelDrop, row.label_width, kLabelHeight);
     // For assistive technology, which reads the label as the field's; the caption has no
     // accelerator character, so the label takes no key.
     label->setBuddy(field);
-    *labels[i] = label;
+    this->*row.label = label;
+    WireField(field, u, row.key_press);
   }
-  WireField(Edit1, Unit::kDbMicrovolt, &TForm1::Edit1KeyPress);
-  WireField(Edit2, Unit::kDbMillivolt, &TForm1::Edit2KeyPress);
-  WireField(Edit3, Unit::kDbm, &TForm1::Edit3KeyPress);
-  WireField(Edit4, Unit::kDbw, &TForm1::Edit4KeyPress);
-  WireField(Edit5, Unit::kMicrovolt, &TForm1::Edit5KeyPress);
-  WireField(Edit6, Unit::kMilliwatt, &TForm1::Edit6KeyPress);
-  for (std::size_t i = 1; i < rflevel::kUnitCount; ++i) setTabOrder(*fields[i - 1], *fields[i]);
+  for (std::size_t i = 1; i < rflevel::kUnitCount; ++i) {
+    setTabOrder(this->*kFieldRows[i - 1].edit, this->*kFieldRows[i].edit);
+  }
   // Every control takes the window's font, chosen so that a field shows any written number whole.
   setFont(ChooseWindowFont(QApplication::font(), WindowFontFaces(), kWindowFontPixelSize,
                            FieldTextRoom(*Edit1), QLatin1Char(rflevel::DecimalSeparator())));
@@ -182,7 +197,7 @@ void TForm1::BuildComponents() {
   connect(help_key, &QShortcut::activated, this, [this] { N1Click(N1); });
 }
 
-void TForm1::WireField(AdmittingEdit* field, Unit u, void (TForm1::*key_press)(QObject*, char&)) {
+void TForm1::WireField(AdmittingEdit* field, Unit u, KeyPressHandler key_press) {
   field->SetKeyPressHandler(
       [this, key_press](QObject* sender, char& key) { (this->*key_press)(sender, key); });
   field->SetEditHandler(
@@ -198,25 +213,27 @@ void TForm1::FormCreate(QObject*) {
   SetApplicationTitle(CreditText());
 }
 
-void TForm1::Edit1KeyPress(QObject*, char& key) { KeyPress(Unit::kDbMicrovolt, key); }
-void TForm1::Edit2KeyPress(QObject*, char& key) { KeyPress(Unit::kDbMillivolt, key); }
-void TForm1::Edit3KeyPress(QObject*, char& key) { KeyPress(Unit::kDbm, key); }
-void TForm1::Edit4KeyPress(QObject*, char& key) { KeyPress(Unit::kDbw, key); }
-void TForm1::Edit5KeyPress(QObject*, char& key) { KeyPress(Unit::kMicrovolt, key); }
-void TForm1::Edit6KeyPress(QObject*, char& key) { KeyPress(Unit::kMilliwatt, key); }
+// Each handler is its field's, as the table has it.
+void TForm1::Edit1KeyPress(QObject*, char& key) { KeyPress(&TForm1::Edit1KeyPress, key); }
+void TForm1::Edit2KeyPress(QObject*, char& key) { KeyPress(&TForm1::Edit2KeyPress, key); }
+void TForm1::Edit3KeyPress(QObject*, char& key) { KeyPress(&TForm1::Edit3KeyPress, key); }
+void TForm1::Edit4KeyPress(QObject*, char& key) { KeyPress(&TForm1::Edit4KeyPress, key); }
+void TForm1::Edit5KeyPress(QObject*, char& key) { KeyPress(&TForm1::Edit5KeyPress, key); }
+void TForm1::Edit6KeyPress(QObject*, char& key) { KeyPress(&TForm1::Edit6KeyPress, key); }
 
 void TForm1::N1Click(QObject*) { ShowBox(QMessageBox::NoIcon, QString::fromUtf8(kHelpText)); }
 
-AdmittingEdit* TForm1::Field(Unit u) const {
-  const std::array<AdmittingEdit*, rflevel::kUnitCount> fields = {Edit1, Edit2, Edit3,
-                                                                  Edit4, Edit5, Edit6};
-  return fields[rflevel::Index(u)];
-}
+AdmittingEdit* TForm1::Field(Unit u) const { return this->*RowOf(u).edit; }
 
-void TForm1::KeyPress(Unit u, char& key) {
-  const rflevel::UpdateOutcome outcome = rflevel::TypeKey(fields_, u, key, Field(u)->Selection());
-  if (outcome.fault) throw rflevel::ArithmeticFault(*outcome.fault);
-  if (!outcome.apply) key = rflevel::kRefusedKey;
+void TForm1::KeyPress(KeyPressHandler handler, char& key) {
+  for (const FieldRow& row : kFieldRows) {
+    if (row.key_press != handler) continue;
+    const rflevel::UpdateOutcome outcome =
+        rflevel::TypeKey(fields_, row.unit, key, Field(row.unit)->Selection());
+    if (outcome.fault) throw rflevel::ArithmeticFault(*outcome.fault);
+    if (!outcome.apply) key = rflevel::kRefusedKey;
+    return;
+  }
 }
 
 bool TForm1::EditChange(Unit u, const std::string& present, const std::string& candidate) {
@@ -249,7 +266,7 @@ void TForm1::ShowBox(QMessageBox::Icon icon, const QString& text) {
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
   SetStaysOnTop(false);
   {
-    ScreenCentredBox box(icon, ApplicationTitle(), text, this);
+    ScreenCentredBox box(icon, ApplicationTitle(), text, this, &box_ok_icon_);
     box.exec();
   }
   SetStaysOnTop(true);

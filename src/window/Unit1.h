@@ -4,6 +4,7 @@
 #ifndef RFLEVEL_WINDOW_UNIT1_H_
 #define RFLEVEL_WINDOW_UNIT1_H_
 
+#include <QIcon>
 #include <QMessageBox>
 #include <QPoint>
 #include <QRect>
@@ -111,8 +112,10 @@ class TForm1 : public QWidget {
   };
 
   void BuildComponents();
-  void WireField(AdmittingEdit* field, rflevel::Unit u, void (TForm1::*key_press)(QObject*, char&));
-  void KeyPress(rflevel::Unit u, char& key);
+  using KeyPressHandler = void (TForm1::*)(QObject*, char&);
+  void WireField(AdmittingEdit* field, rflevel::Unit u, KeyPressHandler key_press);
+  // The typed key of the field whose handler is `handler`.
+  void KeyPress(KeyPressHandler handler, char& key);
   bool EditChange(rflevel::Unit u, const std::string& present, const std::string& candidate);
   void ShowErrorBox(const QString& text);
   void ShowBox(QMessageBox::Icon icon, const QString& text);
@@ -122,6 +125,8 @@ class TForm1 : public QWidget {
 
   Fields fields_;
   bool placed_by_frame_ = false;
+  // The icon of the boxes' OK button, made once (see ScreenCentredBox).
+  QIcon box_ok_icon_;
 };
 
 // The one main window of the program.

@@ -1,12 +1,14 @@
 #include "screen_centred_box.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPushButton>
 #include <QShowEvent>
 
 ScreenCentredBox::ScreenCentredBox(Icon icon, const QString& caption, const QString& text,
-                                   QWidget* owner)
+                                   QWidget* owner, QIcon* ok_icon)
     : QMessageBox(icon, caption, text, QMessageBox::Ok, owner),
       screen_(owner != nullptr ? owner->window()->screen() : QGuiApplication::primaryScreen()) {
   // Until the box has a frame of its own, it is taken to get the frame its owner's window has.
@@ -21,6 +23,14 @@ ScreenCentredBox::ScreenCentredBox(Icon icon, const QString& caption, const QStr
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                  Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setTextFormat(Qt::PlainText);
+  // The style makes the OK button a new icon for every box, and the toolkit keeps the pixmaps
+  // drawn of it in its pixmap cache under that icon, which no later box asks for: some 1.5 KB a
+  // box that would pile up until the cache reached its limit. The boxes of one owner draw one
+  // icon instead.
+  if (QAbstractButton* ok = button(QMessageBox::Ok); ok != nullptr && ok_icon != nullptr) {
+    if (ok_icon->isNull()) *ok_icon = ok->icon();
+    ok->setIcon(*ok_icon);
+  }
   setDefaultButton(QMessageBox::Ok);
   setEscapeButton(QMessageBox::Ok);
 }

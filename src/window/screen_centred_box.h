@@ -4,6 +4,7 @@
 #ifndef RFLEVEL_WINDOW_SCREEN_CENTRED_BOX_H_
 #define RFLEVEL_WINDOW_SCREEN_CENTRED_BOX_H_
 
+#include <QIcon>
 #include <QMargins>
 #include <QMessageBox>
 #include <QPointer>
@@ -17,8 +18,10 @@ class ScreenCentredBox : public QMessageBox {
 
  public:
   // A box with the one button OK, which Enter, Escape and the close button all answer, owned by
-  // `owner` and centred on the screen that shows it.
-  ScreenCentredBox(Icon icon, const QString& caption, const QString& text, QWidget* owner);
+  // `owner` and centred on the screen that shows it. The OK button shows `ok_icon` where the
+  // style gives it an icon; a null `ok_icon` is first set to the icon the style gives.
+  ScreenCentredBox(Icon icon, const QString& caption, const QString& text, QWidget* owner,
+                   QIcon* ok_icon = nullptr);
 
  protected:
   bool event(QEvent* e) override;
