@@ -11,10 +11,12 @@
 #include <io.h>
 #include <shellapi.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -96,94 +98,93 @@ class ConsoleWriter {
   std::string pending_;
 };
 
-// std::cout or std::cerr on a console: bytes are gathered and written at each line's end, at a
-// flush, or when the buffer is full, as a terminal's line buffering does.
-class ConsoleOutputBuffer : public std::streambuf {
+// What the user types at a console, as UTF-8. A line that begins with Ctrl+Z ends the input,
+// as it does for the console's own programs.
+class ConsoleReader {
  public:
-  explicit ConsoleOutputBuffer(ConsoleWriter& writer) : writer_(writer) {
-    setp(buffer_, buffer_ + sizeof buffer_);
-  }
+  explicit ConsoleReader(HANDLE console) : console_(console) {}
 
- protected:
-  int_type overflow(int_type c) override {
-    if (!Drain()) return traits_type::eof();
-    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    *pptr() = traits_type::to_char_type(c);
-    pbump(1);
-    if (c == '\n' && !Drain()) return traits_type::eof();
-    return c;
-  }
-
-  std::streamsize xsputn(const char* data, std::streamsize size) override {
-    const std::streamsize put = std::streambuf::xsputn(data, size);
-    if (std::memchr(data, '\n', static_cast<std::size_t>(put)) != nullptr && !Drain()) return 0;
-    return put;
-  }
-
-  int sync() override { return Drain() ? 0 : -1; }
-
- private:
-  bool Drain() {
-    const std::size_t n = static_cast<std::size_t>(pptr() - pbase());
-    setp(buffer_, buffer_ + sizeof buffer_);
-    return n == 0 || writer_.Write(std::string_view(buffer_, n));
-  }
-
-  ConsoleWriter& writer_;
-  char buffer_[4096];
-};
-
-// std::cin on a console: what the user types, as UTF-8. A line that begins with Ctrl+Z ends
-// the input, as it does for the console's own programs.
-class ConsoleInputBuffer : public std::streambuf {
- public:
-  explicit ConsoleInputBuffer(HANDLE console) : console_(console) {}
-
- protected:
-  int_type underflow() override {
-    while (!ended_ && gptr() == egptr()) Fill();
-    if (gptr() == egptr()) return traits_type::eof();
-    return traits_type::to_int_type(*gptr());
+  // As ReadInput.
+  long Read(char* buffer, std::size_t size) {
+    while (next_ == bytes_.size() && !ended_) {
+      if (!Fill()) {
+        errno = EIO;
+        return -1;
+      }
+    }
+    const std::size_t n = std::min(size, bytes_.size() - next_);
+    std::memcpy(buffer, bytes_.data() + next_, n);
+    next_ += n;
+    return static_cast<long>(n);
   }
 
  private:
-  void Fill() {
+  // The next line the user enters (or as much of it as fits). False when the console fails.
+  bool Fill() {
     wchar_t typed[4096];
     DWORD n = 0;
-    if (!ReadConsoleW(console_, typed, 4096, &n, nullptr) || n == 0) {
-      ended_ = true;
-      return;
-    }
+    if (!ReadConsoleW(console_, typed, 4096, &n, nullptr)) return false;
     std::wstring text = held_ + std::wstring(typed, n);
     held_.clear();
-    if (text.front() == L'\x1A') {
+    if (n == 0 || text.front() == L'\x1A') {
       ended_ = true;
-      return;
+      return true;
     }
     if (text.back() >= 0xD800 && text.back() <= 0xDBFF) {  // the pair ends in the next read
       held_ = text.back();
       text.pop_back();
     }
     bytes_ = Utf8(text);
-    setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
+    next_ = 0;
+    return true;
   }
 
   HANDLE console_;
   std::wstring held_;
   std::string bytes_;
+  std::size_t next_ = 0;
   bool ended_ = false;
 };
 
-ConsoleWriter* WriterFor(std::FILE* stream) {
-  static std::unique_ptr<ConsoleWriter> out, err;
-  static bool looked = false;
-  if (!looked) {
-    looked = true;
-    if (IsConsoleHandle(HandleOf(stdout))) out = std::make_unique<ConsoleWriter>(HandleOf(stdout));
-    if (IsConsoleHandle(HandleOf(stderr))) err = std::make_unique<ConsoleWriter>(HandleOf(stderr));
+// std::cin on a console.
+class ConsoleInputBuffer : public std::streambuf {
+ public:
+  explicit ConsoleInputBuffer(ConsoleReader& reader) : reader_(reader) {}
+
+ protected:
+  int_type underflow() override {
+    const long n = reader_.Read(buffer_, sizeof buffer_);
+    if (n <= 0) return traits_type::eof();
+    setg(buffer_, buffer_, buffer_ + n);
+    return traits_type::to_int_type(*gptr());
   }
-  if (stream == stdout) return out.get();
-  if (stream == stderr) return err.get();
+
+ private:
+  ConsoleReader& reader_;
+  char buffer_[4096];
+};
+
+// The console each standard stream is, if it is one; looked up once, on first use.
+struct Consoles {
+  std::unique_ptr<ConsoleReader> in;
+  std::unique_ptr<ConsoleWriter> out, err;
+};
+
+template <typename Console>
+std::unique_ptr<Console> ConsoleOf(std::FILE* stream) {
+  const HANDLE handle = HandleOf(stream);
+  return IsConsoleHandle(handle) ? std::make_unique<Console>(handle) : nullptr;
+}
+
+Consoles& StandardConsoles() {
+  static Consoles consoles{ConsoleOf<ConsoleReader>(stdin), ConsoleOf<ConsoleWriter>(stdout),
+                           ConsoleOf<ConsoleWriter>(stderr)};
+  return consoles;
+}
+
+ConsoleWriter* WriterFor(std::FILE* stream) {
+  if (stream == stdout) return StandardConsoles().out.get();
+  if (stream == stderr) return StandardConsoles().err.get();
   return nullptr;
 }
 
@@ -191,16 +192,10 @@ ConsoleWriter* WriterFor(std::FILE* stream) {
 
 void PrepareStandardStreams() {
   for (std::FILE* stream : {stdin, stdout, stderr}) _setmode(_fileno(stream), _O_BINARY);
-  // The buffers live as long as the program: the streams may be used up to its very end.
-  if (ConsoleWriter* writer = WriterFor(stdout)) {
-    std::cout.flush();
-    std::cout.rdbuf(new ConsoleOutputBuffer(*writer));
+  // The buffer lives as long as the program: the stream may be used up to its very end.
+  if (ConsoleReader* reader = StandardConsoles().in.get()) {
+    std::cin.rdbuf(new ConsoleInputBuffer(*reader));
   }
-  if (ConsoleWriter* writer = WriterFor(stderr)) {
-    std::cerr.flush();
-    std::cerr.rdbuf(new ConsoleOutputBuffer(*writer));
-  }
-  if (IsConsoleHandle(HandleOf(stdin))) std::cin.rdbuf(new ConsoleInputBuffer(HandleOf(stdin)));
 }
 
 Utf8Arguments::Utf8Arguments(int argc, char** argv) {
@@ -220,7 +215,35 @@ bool WriteStandard(std::FILE* stream, std::string_view bytes) {
     std::fflush(stream);
     return writer->Write(bytes);
   }
-  return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
+      std::fflush(stream) == 0) {
+    return true;
+  }
+  // The C run-time says EINVAL, or nothing, for a pipe whose reader has gone; Windows says
+  // ERROR_NO_DATA, wine ERROR_PIPE_NOT_CONNECTED.
+  const DWORD why = GetLastError();
+  if (why == ERROR_NO_DATA || why == ERROR_PIPE_NOT_CONNECTED) errno = EPIPE;
+  return false;
+}
+
+long ReadInput(int descriptor, char* buffer, std::size_t size) {
+  ConsoleReader* console = StandardConsoles().in.get();
+  if (console != nullptr && descriptor == _fileno(stdin)) return console->Read(buffer, size);
+  // What one read() may be asked for here; it may give less in any case.
+  const unsigned int most = static_cast<unsigned int>(std::min<std::size_t>(size, 1u << 30));
+  return _read(descriptor, buffer, most);
+}
+
+int OpenForReading(const std::string& name) {
+  const std::wstring wide = Utf16(name);
+  const int descriptor = _wopen(wide.c_str(), _O_RDONLY | _O_BINARY);
+  if (descriptor < 0 && errno == EACCES) {
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      errno = EISDIR;
+    }
+  }
+  return descriptor;
 }
 
 bool IsConsole(std::FILE* stream) { return IsConsoleHandle(HandleOf(stream)); }
@@ -235,7 +258,20 @@ Utf8Arguments::Utf8Arguments(int argc, char** argv) : strings_(argv, argv + argc
 }
 
 bool WriteStandard(std::FILE* stream, std::string_view bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+  return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
+         std::fflush(stream) == 0;
+}
+
+long ReadInput(int descriptor, char* buffer, std::size_t size) {
+  return static_cast<long>(read(descriptor, buffer, size));
+}
+
+int OpenForReading(const std::string& name) {
+  int descriptor;
+  do {
+    descriptor = open(name.c_str(), O_RDONLY);
+  } while (descriptor < 0 && errno == EINTR);
+  return descriptor;
 }
 
 bool IsConsole(std::FILE* stream) { return isatty(fileno(stream)) == 1; }

@@ -1,10 +1,11 @@
 #include "line_reader.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "console_io.h"
 
 namespace rflevel::cli {
 
@@ -12,21 +13,11 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Bytes as they are: where the system has a text mode, it would turn CR LF into LF itself.
-#ifdef O_BINARY
-constexpr int kOpenFlags = O_RDONLY | O_BINARY;
-#else
-constexpr int kOpenFlags = O_RDONLY;
-#endif
-
 }  // namespace
 
 InputFile::InputFile() : descriptor_(STDIN_FILENO) {}
 
-InputFile::InputFile(const std::string& name) {
-  do {
-    descriptor_ = open(name.c_str(), kOpenFlags);
-  } while (descriptor_ < 0 && errno == EINTR);
+InputFile::InputFile(const std::string& name) : descriptor_(OpenForReading(name)) {
   if (descriptor_ < 0) NoteError(errno);
   owned_ = descriptor_ >= 0;
 }
@@ -36,12 +27,12 @@ InputFile::~InputFile() {
 }
 
 long InputFile::Read(char* buffer, std::size_t size) {
-  ssize_t n;
+  long n;
   do {
-    n = read(descriptor_, buffer, size);
+    n = ReadInput(descriptor_, buffer, size);
   } while (n < 0 && errno == EINTR);
   if (n < 0) NoteError(errno);
-  return static_cast<long>(n);
+  return n;
 }
 
 // The texts are the program's own, so that they are the same on every system.

@@ -30,7 +30,7 @@ class InputFile {
  public:
   // Standard input.
   InputFile();
-  // Opens `name`; see ok() and error().
+  // Opens `name` (UTF-8); see ok() and error().
   explicit InputFile(const std::string& name);
   ~InputFile();
   InputFile(const InputFile&) = delete;

@@ -1,7 +1,5 @@
 #include "output.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -9,12 +7,15 @@
 #include <cstring>
 #include <string>
 
+#include "console_io.h"
+
 namespace rflevel::cli {
 
 namespace {
 
 // The reader of standard output has gone: the end the core utilities meet from SIGPIPE.
-// SIGPIPE is ignored while the program runs, so that every failed write comes back here.
+// SIGPIPE is ignored while the program runs, so that every failed write comes back here. Where
+// there is no SIGPIPE (Windows), the end is as quiet, with the status of a failed output.
 [[noreturn]] void EndForClosedPipe() {
 #ifdef SIGPIPE
   std::signal(SIGPIPE, SIG_DFL);
@@ -25,7 +26,7 @@ namespace {
 
 }  // namespace
 
-Output::Output() : interactive_(isatty(STDOUT_FILENO) == 1) {}
+Output::Output() : interactive_(IsConsole(stdout)) {}
 
 void Output::Write(std::string_view text) {
   if (text.size() > buffer_.size() - used_) {
@@ -53,7 +54,7 @@ void Output::Drain() {
 void Output::Send(const char* data, std::size_t size) {
   if (failed_ || size == 0) return;
   errno = 0;
-  if (std::fwrite(data, 1, size, stdout) == size && std::fflush(stdout) == 0) return;
+  if (WriteStandard(stdout, std::string_view(data, size))) return;
   if (errno == EPIPE) EndForClosedPipe();
   failed_ = true;
 }
@@ -75,8 +76,7 @@ void ReportError(std::string_view message) {
   std::string line = "rflevel-cli: ";
   line += message;
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+  WriteStandard(stderr, line);
 }
 
 }  // namespace rflevel::cli

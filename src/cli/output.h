@@ -2,8 +2,10 @@
 // message for standard error through ReportError.
 //
 // A reader that goes away (`rflevel-cli ... | head -1`) ends the program at once and quietly, as
-// SIGPIPE ends the core utilities (status 141 in a shell); every other failed write is kept and
-// reported by Flush.
+// SIGPIPE ends the core utilities (status 141 in a shell; on Windows, which has no SIGPIPE,
+// status 1); every other failed write is kept and reported by Flush.
+//
+// On a console (Windows) the bytes are written as UTF-16 text: see console_io.h.
 #ifndef RFLEVEL_CLI_OUTPUT_H_
 #define RFLEVEL_CLI_OUTPUT_H_
 
@@ -34,7 +36,8 @@ class Output {
   // Writes out what is held. False when any write has failed.
   bool Flush();
   bool failed() const { return failed_; }
-  // Whether standard output is a terminal, where every row is flushed as soon as it is made.
+  // Whether standard output is a terminal or a console, where every row is flushed as soon as
+  // it is made.
   bool interactive() const { return interactive_; }
 
  private:

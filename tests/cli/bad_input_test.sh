@@ -13,9 +13,10 @@ runner=(${RFLEVEL_CLI_RUNNER:-})
 limit=${RFLEVEL_CLI_TIME_LIMIT:-60}
 # RFLEVEL_CLI_WINDOWS, when set, says that the program is rflevel-cli.exe: a Windows command
 # line holds at most 32767 characters and is UTF-16, so the long arguments are shorter and
-# arguments that are not UTF-8 cannot be given at all.
-long=131000 zeros=130000
-if [ -n "${RFLEVEL_CLI_WINDOWS:-}" ]; then long=32000 zeros=31000; fi
+# arguments that are not UTF-8 cannot be given at all; and Windows has no SIGPIPE, so a reader
+# that goes away ends the program as quietly, with the status of a failed output.
+long=131000 zeros=130000 gone_reader_status=141
+if [ -n "${RFLEVEL_CLI_WINDOWS:-}" ]; then long=32000 zeros=31000 gone_reader_status=1; fi
 export LC_ALL=C LANG=C
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -179,7 +180,7 @@ for i in $(seq 1 20000); do echo "set 1 5"; done >"$work/in"
 fresh
 timeout "$limit" "${runner[@]}" "$cli" --keys <"$work/in" 2>"$work/err" | head -c 10 >/dev/null
 status=${PIPESTATUS[0]}
-expect "--keys into a pipe whose reader has gone ends quietly, as by SIGPIPE" 141 ""
+expect "--keys into a pipe whose reader has gone ends quietly, as by SIGPIPE" "$gone_reader_status" ""
 
 fresh; run '<&- >"$work/out"' --keys
 expect "--keys with stdin closed" 2 "cannot read the commands"
@@ -227,7 +228,7 @@ for i in $(seq 1 200000); do echo "-30"; done >"$work/in"
 fresh
 timeout "$limit" "${runner[@]}" "$cli" --from dBm <"$work/in" 2>"$work/err" | head -n 1 >/dev/null
 status=${PIPESTATUS[0]}
-expect "--from into head -1 ends quietly, as by SIGPIPE" 141 ""
+expect "--from into head -1 ends quietly, as by SIGPIPE" "$gone_reader_status" ""
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures case(s) failed"

@@ -506,7 +506,7 @@ class BatchFiles : public testing::Test {
     const std::string path = testing::TempDir() + "rflevel_cli_" +
                              testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
                              name;
-    FILE* f = std::fopen(path.c_str(), "wb");
+    FILE* f = OpenFile(path, "wb");
     EXPECT_NE(f, nullptr) << path;
     if (f == nullptr) return path;
     std::fwrite(content.data(), 1, content.size(), f);
@@ -515,7 +515,7 @@ class BatchFiles : public testing::Test {
     return path;
   }
   void TearDown() override {
-    for (const std::string& p : paths_) std::remove(p.c_str());
+    for (const std::string& p : paths_) RemoveFile(p);
   }
 
  private:
@@ -535,6 +535,27 @@ TEST_F(BatchFiles, MixedFilesGiveTheirRowsInTurnAndNameFileAndLine) {
   EXPECT_EQ(r.out, kTsvHeader + kMinus30Dbm + kZeroDbm + kZeroDbm + kZeroDbm + kUnreadableRow);
   EXPECT_EQ(r.err, "rflevel-cli: " + missing + ": No such file or directory\n" +
                        "rflevel-cli: " + bad + ":2: cannot read 'x' as a level\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(BatchFiles, FileNamedBeyondAsciiIsReadAndNamedAsGiven) {
+  // State: a file whose name holds a Greek mu and an accent, with a good and a bad line.
+  // Action: its name as the operand. Expected: its rows, and the message names it as given.
+  const std::string path = Write("l\u00E9vels_\u03BCV", "-30\nx\n");
+  const ProcessResult r = Cli({"--from", "dBm", path});
+  EXPECT_EQ(r.out, kTsvHeader + kMinus30Dbm + kUnreadableRow);
+  EXPECT_EQ(r.err, "rflevel-cli: " + path + ":2: cannot read 'x' as a level\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(BatchFiles, FolderIsNamedAsOneAndTheNextFileIsRead) {
+  // State: a folder and a good file. Action: both as operands. Expected: one message that says
+  // the first is a folder (in the same words on every system), the good file's row, status 1.
+  const std::string good = Write("good", "-30\n");
+  const std::string folder = testing::TempDir();
+  const ProcessResult r = Cli({"--from", "dBm", "--no-header", folder, good});
+  EXPECT_EQ(r.out, kMinus30Dbm);
+  EXPECT_EQ(r.err, "rflevel-cli: " + folder + ": Is a directory\n");
   EXPECT_EQ(r.status, 1);
 }
 

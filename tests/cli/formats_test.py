@@ -6,13 +6,17 @@ German locale (the comma as decimal separator) and under C. Expected: csv read b
 csv module and json read back by its json parser give exactly the tsv rows; every number uses
 "." and reads back with float(); the unit names are ASCII; the rows do not depend on the locale.
 The text format, made for people, uses the locale's comma instead.
-  usage: formats_test.py PATH_TO_RFLEVEL_CLI LOCALE_FOLDER
+  usage: formats_test.py PATH_TO_RFLEVEL_CLI LOCALE_FOLDER [RUNNER]
+RUNNER, when given, starts the program: wine's loader for rflevel-cli.exe, which takes the
+regional settings that wine derives from the locale of the environment, and writes to a
+terminal through a console.
 """
 import csv
 import io
 import json
 import os
 import pty
+import re
 import select
 import subprocess
 import sys
@@ -20,6 +24,7 @@ import tempfile
 import time
 
 CLI, LOCALE_DIR = sys.argv[1], sys.argv[2]
+COMMAND = sys.argv[3:4] + [CLI]
 COMMA_LOCALE = "de_DE.UTF-8"
 UNITS = ["dBuV", "dBmV", "dBm", "dBW", "uV", "mW"]
 
@@ -62,14 +67,25 @@ def ensure_comma_locale():
         sys.exit("cannot generate the locale %s with localedef" % COMMA_LOCALE)
 
 
+def environment(**settings):
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin")}
+    # The sanitizers' options, and wine's own (its prefix).
+    for name, value in os.environ.items():
+        if name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS") or name.startswith("WINE"):
+            env[name] = value
+    env.update(settings)
+    return env
+
+
 def run(args, stdin, locale):
-    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LOCPATH": LOCALE_DIR,
-           "LC_ALL": locale}
-    for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
-        if name in os.environ:
-            env[name] = os.environ[name]
-    r = subprocess.run([CLI] + args, input=stdin.encode(), capture_output=True, env=env)
-    return r.returncode, r.stdout.decode(), r.stderr.decode()
+    # Into files, not pipes: a program under wine may start wine's server, which would keep a
+    # pipe open for seconds after the program has ended.
+    env = environment(LOCPATH=LOCALE_DIR, LC_ALL=locale)
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        r = subprocess.run(COMMAND + args, input=stdin.encode(), stdout=out, stderr=err, env=env)
+        out.seek(0)
+        err.seek(0)
+        return r.returncode, out.read().decode(), err.read().decode()
 
 
 ensure_comma_locale()
@@ -140,9 +156,9 @@ def row_on_a_terminal():
     """With a terminal as standard output, a row shows as soon as its line is written, while
     standard input stays open."""
     master, slave = pty.openpty()
-    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C"}
-    process = subprocess.Popen([CLI, "--from", "dBm", "--no-header", "--to", "mW"],
-                               stdin=subprocess.PIPE, stdout=slave, stderr=slave, env=env)
+    process = subprocess.Popen(COMMAND + ["--from", "dBm", "--no-header", "--to", "mW"],
+                               stdin=subprocess.PIPE, stdout=slave, stderr=slave,
+                               env=environment(LC_ALL="C"))
     os.close(slave)
     process.stdin.write(b"-30\n")
     process.stdin.flush()
@@ -159,7 +175,15 @@ def row_on_a_terminal():
 
 
 seen = row_on_a_terminal()
-check(seen.startswith(b"0.001\t\r\n"), "the row on a terminal before the end of input: %r" % seen)
+if len(COMMAND) > 1:
+    # Through a console: its cursor and erase sequences around the row, the TAB drawn as blanks
+    # or, at the end of the line, as nothing.
+    shown = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", seen).replace(b"\r", b"")
+    check(b"\n" in shown and shown.split(b"\n")[0].rstrip() == b"0.001",
+          "the row on a console before the end of input: %r" % seen)
+else:
+    check(seen.startswith(b"0.001\t\r\n"),
+          "the row on a terminal before the end of input: %r" % seen)
 
 # json.tool, the standard library's own command, takes every line.
 subprocess.run(["/usr/bin/python3", "-m", "json.tool", "--json-lines"],

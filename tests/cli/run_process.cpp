@@ -55,8 +55,9 @@ void ReadAll(HANDLE from, std::string& into) {
 
 }  // namespace
 
-// Windows has no /dev/full: there the program's standard output is a pipe whose reading end
-// is closed, so that every write fails as on a full disk.
+// Windows has no /dev/full: there the program's standard output is the NUL device opened for
+// reading only, so that every write fails, as on a full disk, for a reason other than a reader
+// that has gone.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::string& input, const std::string& stdout_path) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -67,10 +68,13 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         "CreatePipe");
   for (HANDLE own : {in_write, out_read, err_read})
     SetHandleInformation(own, HANDLE_FLAG_INHERIT, 0);
-  const bool full = !stdout_path.empty();
-  if (full) {
+  if (!stdout_path.empty()) {
     CloseHandle(out_read);
+    CloseHandle(out_write);
     out_read = nullptr;
+    out_write = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                            OPEN_EXISTING, 0, nullptr);
+    Check(out_write != INVALID_HANDLE_VALUE, "CreateFileW NUL");
   }
 
   std::wstring command_line = Quoted(Utf16(program));
@@ -114,6 +118,12 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   result.status = static_cast<int>(code);
   return result;
 }
+
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+  return _wfopen(Utf16(path).c_str(), Utf16(mode).c_str());
+}
+
+int RemoveFile(const std::string& path) { return _wremove(Utf16(path).c_str()); }
 
 #else  // POSIX
 
@@ -209,5 +219,11 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }
+
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+  return std::fopen(path.c_str(), mode);
+}
+
+int RemoveFile(const std::string& path) { return std::remove(path.c_str()); }
 
 #endif

@@ -2,6 +2,7 @@
 #ifndef RFLEVEL_TESTS_RUN_PROCESS_H_
 #define RFLEVEL_TESTS_RUN_PROCESS_H_
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,14 @@ struct ProcessResult {
 
 // `stdout_path`, when not empty, is opened for writing as the program's standard output
 // (e.g. /dev/full) instead of a pipe. Windows has no such device: there any `stdout_path`
-// gives a pipe whose reading end is closed, so that writes fail as they do on /dev/full.
+// gives a standard output that refuses writes (the NUL device opened for reading only), so
+// that writes fail as they do on /dev/full.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::string& input = "", const std::string& stdout_path = "");
+
+// Files named in UTF-8, as the program names them: on Windows through their UTF-16 names (the C
+// library would read the bytes in the ANSI code page). As std::fopen and std::remove.
+std::FILE* OpenFile(const std::string& path, const char* mode);
+int RemoveFile(const std::string& path);
 
 #endif  // RFLEVEL_TESTS_RUN_PROCESS_H_
