@@ -47,14 +47,14 @@ int main(int argc, char** argv) {
   for (const fs::path& path : inputs) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-      std::fprintf(stderr, "%s: cannot read %s\n", argv[0], path.c_str());
+      std::fprintf(stderr, "%s: cannot read %s\n", argv[0], path.string().c_str());
       return 2;
     }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // An exactly sized heap copy, as libFuzzer passes it, so that AddressSanitizer sees any
     // read past the input.
     std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
-    std::fprintf(stderr, "running %s (%zu bytes)\n", path.c_str(), data.size());
+    std::fprintf(stderr, "running %s (%zu bytes)\n", path.string().c_str(), data.size());
     LLVMFuzzerTestOneInput(data.data(), data.size());
   }
   std::fprintf(stderr, "%zu inputs passed\n", inputs.size());

@@ -22,6 +22,15 @@ packages=(
   clang libclang-rt-14-dev valgrind
 )
 
+# The Windows build (`make windows`): the mingw-w64 cross compiler (POSIX threads), GoogleTest's
+# sources to cross-build, wine to run the programs and tests (the preloader keeps parallel
+# starts reliable), wine's fonts for windows, the .ico maker, the installer's compiler, zip.
+packages+=(
+  mingw-w64 g++-mingw-w64-x86-64-posix googletest
+  wine wine64 wine64-preloader fonts-wine
+  icoutils nsis zip
+)
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

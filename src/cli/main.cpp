@@ -116,8 +116,10 @@ int Replay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGPIPE
   // A reader that goes away is reported as a failed write, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
+#endif
   rflevel::InitFloatingPoint();
   rflevel::LoadDecimalSeparator();
 

@@ -2,22 +2,55 @@
 
 #include <cfenv>
 
-#if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(__x86_64__) || defined(__i386__)
+#if defined(__GLIBC__)
 #include <fpu_control.h>
 #define RFLEVEL_HAVE_X87_CONTROL 1
+#elif defined(_WIN32) && defined(__GNUC__)
+#include <xmmintrin.h>
+#define RFLEVEL_HAVE_X87_CONTROL 1
+#endif
 #endif
 
 namespace rflevel {
 
+namespace {
+
+#ifdef RFLEVEL_HAVE_X87_CONTROL
+// Every condition masked, 64-bit significand, rounding to nearest (the x87 default word).
+constexpr unsigned short kX87Control = 0x037F;
+
+// The C run-time decides the x87 word at start-up: glibc's and mingw-w64's leave 037F, a
+// 64-bit CRT of Windows' own compiler may leave 53-bit precision. The program loads its word
+// itself, so that it depends on none of them.
+void LoadX87Control() {
+#if defined(__GLIBC__)
+  fpu_control_t cw = kX87Control;
+  _FPU_SETCW(cw);
+#else
+  const unsigned short cw = kX87Control;
+  __asm__ volatile("fldcw %0" : : "m"(cw));
+#endif
+}
+#endif
+
+// Every SSE condition masked, as glibc's fedisableexcept does for both units elsewhere.
+void MaskAllConditions() {
+#if defined(__GLIBC__)
+  fedisableexcept(FE_ALL_EXCEPT);
+#elif defined(_WIN32) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  // Masks (bits 7-12) set; flush-to-zero (15) and denormals-are-zero (6) off.
+  _mm_setcsr((_mm_getcsr() | 0x1F80u) & ~0x8040u);
+#endif
+}
+
+}  // namespace
+
 void InitFloatingPoint() {
 #ifdef RFLEVEL_HAVE_X87_CONTROL
-  // Every condition masked, 64-bit significand, rounding to nearest (the x87 default word).
-  fpu_control_t cw = _FPU_DEFAULT;
-  _FPU_SETCW(cw);
+  LoadX87Control();
 #endif
-#ifdef __GLIBC__
-  fedisableexcept(FE_ALL_EXCEPT);
-#endif
+  MaskAllConditions();
   std::fesetround(FE_TONEAREST);
   std::feclearexcept(FE_ALL_EXCEPT);
 }

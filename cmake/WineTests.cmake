@@ -1,0 +1,56 @@
+# Tests of the Windows build, cross-built here and run under wine.
+#
+# GoogleTest is built from Debian's sources with the cross compiler. Each test runs with
+# WINEPREFIX set to a prefix that the fixture test `wine.prefix` makes afresh once per run
+# (scripts/wine-prefix.sh), headless, in the build tree; `wine.stop` ends its wineserver after
+# the last test.
+#
+# gtest_discover_tests would run each test program under wine at build time, before any prefix
+# exists, so here a test program is one CTest test that runs all of its cases.
+
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(RFLEVEL_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources")
+add_subdirectory(${RFLEVEL_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+foreach(lib gtest gtest_main gmock gmock_main)
+  if(TARGET ${lib} AND NOT TARGET GTest::${lib})
+    add_library(GTest::${lib} ALIAS ${lib})
+  endif()
+endforeach()
+
+include(GoogleTest)
+
+set(RFLEVEL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+set(RFLEVEL_WINE_ENVIRONMENT
+  "WINEPREFIX=${RFLEVEL_WINE_PREFIX}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml=")
+
+add_test(NAME wine.prefix
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/wine-prefix.sh --fresh --headless
+          ${RFLEVEL_WINE_PREFIX})
+set_tests_properties(wine.prefix PROPERTIES FIXTURES_SETUP wine_prefix)
+add_test(NAME wine.stop COMMAND sh -c "wineserver -k 2>/dev/null; exit 0")
+set_tests_properties(wine.stop PROPERTIES
+  FIXTURES_CLEANUP wine_prefix ENVIRONMENT "${RFLEVEL_WINE_ENVIRONMENT}")
+
+# Gives `test` (a test of the calling folder) the prefix: the fixture and the environment that names it.
+function(rflevel_wine_test test)
+  set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED wine_prefix)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${RFLEVEL_WINE_ENVIRONMENT})
+endfunction()
+
+function(gtest_discover_tests target)
+  cmake_parse_arguments(arg "NO_PRETTY_TYPES;NO_PRETTY_VALUES" "TEST_PREFIX" "EXTRA_ARGS;PROPERTIES"
+                        ${ARGN})
+  add_test(NAME ${arg_TEST_PREFIX}${target} COMMAND ${target} ${arg_EXTRA_ARGS})
+  # PROPERTIES NAME VALUE...: a list value (ENVIRONMENT "A=1;B=2") arrives split, so a new
+  # property starts at each word that is a property name, not an assignment.
+  set(name "")
+  foreach(word IN LISTS arg_PROPERTIES)
+    if(word MATCHES "^[A-Z_]+$")
+      set(name ${word})
+    elseif(name)
+      set_property(TEST ${arg_TEST_PREFIX}${target} APPEND PROPERTY ${name} "${word}")
+    endif()
+  endforeach()
+  rflevel_wine_test(${arg_TEST_PREFIX}${target})
+endfunction()
