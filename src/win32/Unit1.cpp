@@ -4,6 +4,7 @@
 
 #include <cwchar>
 #include <initializer_list>
+#include <vector>
 
 #include "rflevel/decimal_separator.h"
 #include "rflevel/fault.h"
@@ -27,12 +28,19 @@ constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_TOPMOST | WS_EX_LAYERED;
 constexpr wchar_t kHelpItem[] = L"帮助";
 
-// The faces tried, in this order, where the window font is not installed: each is taken only
-// if the widest display text fits inside a field; if none fits, the narrowest.
-constexpr std::array<const wchar_t*, 7> kFontFaces = {kFontFace,  L"Microsoft Sans Serif",
-                                                      L"Tahoma",  L"Segoe UI",
-                                                      L"Arial",   L"Liberation Sans",
-                                                      L"DejaVu Sans"};
+// The faces tried, in this order, where the window font is not installed or a field cannot
+// show the widest display text with it: common faces first, then narrow ones.
+constexpr std::array<const wchar_t*, 9> kFontFaces = {kFontFace,
+                                                      L"Microsoft Sans Serif",
+                                                      L"Tahoma",
+                                                      L"Segoe UI",
+                                                      L"Arial Narrow",
+                                                      L"Arial",
+                                                      L"Liberation Sans Narrow",
+                                                      L"Liberation Sans",
+                                                      L"DejaVu Sans Condensed"};
+// The smallest character height tried, in pixels at 96 dpi, before the font is left as it is.
+constexpr int kSmallestFontPixelHeight = 8;
 
 bool FontInstalled(HDC dc, const wchar_t* face) {
   LOGFONTW query{};
@@ -148,6 +156,9 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_GETMINMAXINFO:
       OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lparam));
       return 0;
+    case WM_WINDOWPOSCHANGING:
+      OnWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(lparam));
+      break;
     case WM_DPICHANGED:
       OnDpiChanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return 0;
@@ -168,7 +179,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_DESTROY:
       // The end of the main window, in whatever way, is the program's normal end.
-      PostQuitMessage(0);
+      if (application_.MainWindow() == hwnd_) PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY:
       SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
@@ -206,8 +217,8 @@ LRESULT TForm1::OnCreate() {
 
 void TForm1::BuildComponents() {
   const HINSTANCE instance = application_.Instance();
-  Panel1 = CreateWindowExW(0, kPanelClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0,
-                           0, hwnd_, nullptr, instance, this);
+  Panel1 = CreateWindowExW(0, kPanelClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0,
+                           hwnd_, nullptr, instance, this);
   const std::array<HWND*, rflevel::kUnitCount> labels = {&Label1, &Label2, &Label3,
                                                          &Label5, &Label6, &Label7};
   for (std::size_t i = 0; i < rflevel::kUnitCount; ++i) {
@@ -216,13 +227,13 @@ void TForm1::BuildComponents() {
     // Each label comes just before its field in the z-order, which makes it the field's name
     // for accessibility clients; the fields' own order gives the focus order.
     *labels[i] = CreateWindowExW(0, WC_STATICW, WideFromUtf8(rflevel::LabelText(u)).c_str(),
-                                 WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0,
-                                 Panel1, reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.control_id + 1)),
+                                 WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, Panel1,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.control_id + 1)),
                                  instance, nullptr);
     const HWND field = CreateWindowExW(
-        WS_EX_CLIENTEDGE, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL,
-        0, 0, 0, 0, Panel1, reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.control_id)),
-        instance, nullptr);
+        WS_EX_CLIENTEDGE, WC_EDITW, L"",
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, 0, 0, 0, 0, Panel1,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.control_id)), instance, nullptr);
     Field(u).Attach(field);
   }
   WireField(Edit1, Unit::kDbMicrovolt, &TForm1::Edit1KeyPress);
@@ -245,38 +256,38 @@ void TForm1::WireField(AdmittingEdit& field, Unit u, void (TForm1::*key_press)(H
   field.SetFaultReport([this](const std::wstring& text) { ShowErrorBox(text); });
   field.SetNavigationHandler([this](HWND sender, bool backward) { MoveFocus(sender, backward); });
   field.SetHelpHandler([this](HWND sender) { N1Click(sender); });
+  field.SetAccessibilityHandler([this](HWND) { NameFieldsForAccessibility(); });
 }
 
-int TForm1::Scale(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi_), USER_DEFAULT_SCREEN_DPI); }
+int TForm1::Scale(int pixels) const {
+  return MulDiv(pixels, static_cast<int>(dpi_), USER_DEFAULT_SCREEN_DPI);
+}
 
 // The window font at the present dpi: the program's face where it is installed and the widest
-// display text fits a field with it, else the first other face that fits.
+// display text fits a field with it, else the first other face with which it fits; at the
+// program's character height where some face fits, else at the largest height that does.
 void TForm1::ChooseFont() {
   const HDC dc = GetDC(hwnd_);
-  UniqueFont chosen;
-  UniqueFont narrowest;
-  int narrowest_overflow = 0;
-  const int pixel_height = Scale(kFontPixelHeight);
+  std::vector<const wchar_t*> installed;
+  for (const wchar_t* face : kFontFaces) {
+    if (FontInstalled(dc, face)) installed.push_back(face);
+  }
   SetWindowPos(Edit1.Handle(), nullptr, 0, 0, Scale(kFieldWidth), Scale(kFieldHeight),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  for (const wchar_t* face : kFontFaces) {
-    if (!FontInstalled(dc, face)) continue;
-    UniqueFont font(MakeFont(face, pixel_height));
-    if (!font) continue;
-    const int overflow = TextWidth(dc, font.get(), kWidestDisplayText) -
-                         FieldTextWidth(Edit1.Handle(), font.get());
-    if (overflow <= 0) {
-      chosen = std::move(font);
-      break;
-    }
-    if (!narrowest || overflow < narrowest_overflow) {
-      narrowest = std::move(font);
-      narrowest_overflow = overflow;
+  UniqueFont chosen;
+  for (int height = Scale(kFontPixelHeight); !chosen && height >= Scale(kSmallestFontPixelHeight);
+       --height) {
+    for (const wchar_t* face : installed) {
+      UniqueFont font(MakeFont(face, height));
+      if (font && TextWidth(dc, font.get(), kWidestDisplayText) <=
+                      FieldTextWidth(Edit1.Handle(), font.get())) {
+        chosen = std::move(font);
+        break;
+      }
     }
   }
   ReleaseDC(hwnd_, dc);
-  if (!chosen) chosen = std::move(narrowest);
-  if (!chosen) chosen.reset(MakeFont(kFontFace, pixel_height));
+  if (!chosen) chosen.reset(MakeFont(kFontFace, Scale(kFontPixelHeight)));
   for (const Unit u : rflevel::kUnits) {
     SendMessageW(Field(u).Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(chosen.get()), FALSE);
     SendMessageW(Label(u), WM_SETFONT, reinterpret_cast<WPARAM>(chosen.get()), FALSE);
@@ -315,6 +326,7 @@ void TForm1::FormCreate(HWND) {
   GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary);
   const POINT at = PlacementFor(primary.rcMonitor, size);
   SetWindowPos(hwnd_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  pinned_ = true;
   application_.SetTitle(CreditText());
 }
 
@@ -324,6 +336,15 @@ void TForm1::OnGetMinMaxInfo(MINMAXINFO& info) const {
   info.ptMinTrackSize = {pinned.cx, pinned.cy};
   info.ptMaxTrackSize = {pinned.cx, pinned.cy};
   info.ptMaxSize = {pinned.cx, pinned.cy};
+}
+
+// The limits above bind the user and the system; a request to size the window from anywhere
+// else (another program, the window manager of an X server under wine) is held to them here.
+void TForm1::OnWindowPosChanging(WINDOWPOS& position) const {
+  if (!pinned_ || (position.flags & SWP_NOSIZE) != 0 || IsIconic(hwnd_)) return;
+  const SIZE pinned = PinnedSize();
+  position.cx = pinned.cx;
+  position.cy = pinned.cy;
 }
 
 // On a monitor of another dpi the window keeps its layout at the new scale, where the system
@@ -433,8 +454,7 @@ void TForm1::Fields::SetFieldText(Unit u, std::string_view text) {
 void TForm1::MoveFocus(HWND from, bool backward) {
   for (std::size_t i = 0; i < rflevel::kUnitCount; ++i) {
     if (Field(rflevel::kUnits[i]).Handle() != from) continue;
-    const std::size_t next =
-        (i + (backward ? rflevel::kUnitCount - 1 : 1)) % rflevel::kUnitCount;
+    const std::size_t next = (i + (backward ? rflevel::kUnitCount - 1 : 1)) % rflevel::kUnitCount;
     AdmittingEdit& field = Field(rflevel::kUnits[next]);
     SetFocus(field.Handle());
     field.SelectAll();
@@ -454,6 +474,14 @@ void TForm1::ShowBox(const std::wstring& text, UINT style) {
   SetStaysOnTop(false);
   application_.ShowMessageBox(text, application_.Title(), style);
   SetStaysOnTop(true);
+}
+
+void TForm1::NameFieldsForAccessibility() {
+  std::vector<std::pair<HWND, std::wstring>> names;
+  for (const Unit u : rflevel::kUnits) {
+    names.emplace_back(Field(u).Handle(), WideFromUtf8(rflevel::UnitName(u)));
+  }
+  accessible_names_.Annotate(names);
 }
 
 void TForm1::SetStaysOnTop(bool on) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "accessible_names.h"
 #include "admitting_edit.h"
 #include "application.h"
 #include "rflevel/panel.h"
@@ -157,6 +158,7 @@ class TForm1 {
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT OnCreate();
   void OnGetMinMaxInfo(MINMAXINFO& info) const;
+  void OnWindowPosChanging(WINDOWPOS& position) const;
   void OnDpiChanged(UINT dpi, const RECT& suggested);
   void OnActivate(WPARAM wparam);
   void OnCommand(WPARAM wparam);
@@ -165,8 +167,7 @@ class TForm1 {
   void OnPanelContextMenu(HWND target, LPARAM lparam);
 
   void BuildComponents();
-  void WireField(AdmittingEdit& field, rflevel::Unit u,
-                 void (TForm1::*key_press)(HWND, char&));
+  void WireField(AdmittingEdit& field, rflevel::Unit u, void (TForm1::*key_press)(HWND, char&));
   void LayOut();
   void ChooseFont();
   int Scale(int pixels) const;
@@ -176,14 +177,18 @@ class TForm1 {
   void ShowErrorBox(const std::wstring& text);
   void ShowBox(const std::wstring& text, UINT style);
   void SetStaysOnTop(bool on);
+  void NameFieldsForAccessibility();
 
   TApplication& application_;
   HWND hwnd_ = nullptr;
   UniqueFont font_;
   UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+  // From FormCreate on, the window keeps the outer size of its dpi.
+  bool pinned_ = false;
   // The field that had the focus when the window was last deactivated.
   HWND focus_ = nullptr;
   Fields fields_;
+  AccessibleNames accessible_names_;
 };
 
 // The one main window of the program.

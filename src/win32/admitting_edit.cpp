@@ -2,9 +2,11 @@
 
 #include <commctrl.h>
 #include <imm.h>
+#include <oleacc.h>
 #include <windowsx.h>
 
 #include <exception>
+#include <utility>
 
 #include "rflevel/fault.h"
 #include "wide_text.h"
@@ -109,6 +111,11 @@ LRESULT AdmittingEdit::Process(UINT message, WPARAM wparam, LPARAM lparam) {
       return OnKeyDown(message, wparam, lparam);
     case WM_RBUTTONDOWN:
       return OnRightButtonDown(wparam, lparam);
+    case WM_GETOBJECT:
+      if (static_cast<LONG>(lparam) == OBJID_CLIENT && accessibility_) {
+        std::exchange(accessibility_, nullptr)(hwnd_);
+      }
+      return Default(WM_GETOBJECT, wparam, lparam);
     case WM_SYSCHAR:
     case WM_PASTE:
     case WM_CUT:
@@ -163,8 +170,8 @@ LRESULT AdmittingEdit::OnRightButtonDown(WPARAM wparam, LPARAM lparam) {
 }
 
 void AdmittingEdit::TypeCharacter(wchar_t unit, LPARAM lparam) {
-  const char typed = unit == static_cast<wchar_t>(rflevel::kBackspace) ? rflevel::kBackspace
-                                                                       : FieldByte(unit);
+  const char typed =
+      unit == static_cast<wchar_t>(rflevel::kBackspace) ? rflevel::kBackspace : FieldByte(unit);
   char code = typed;
   if (key_press_) key_press_(hwnd_, code);
   if (code == rflevel::kRefusedKey) return;

@@ -42,6 +42,8 @@ class AdmittingEdit {
   // Tab (forward) and Shift+Tab (backward).
   using NavigationHandler = std::function<void(HWND sender, bool backward)>;
   using HelpHandler = std::function<void(HWND sender)>;
+  // Raised when an accessibility client first asks the field for its accessible object.
+  using AccessibilityHandler = std::function<void(HWND sender)>;
 
   AdmittingEdit() = default;
   AdmittingEdit(const AdmittingEdit&) = delete;
@@ -58,6 +60,9 @@ class AdmittingEdit {
   void SetFaultReport(FaultReport report) { fault_report_ = std::move(report); }
   void SetNavigationHandler(NavigationHandler handler) { navigate_ = std::move(handler); }
   void SetHelpHandler(HelpHandler handler) { help_ = std::move(handler); }
+  void SetAccessibilityHandler(AccessibilityHandler handler) {
+    accessibility_ = std::move(handler);
+  }
 
   std::wstring Text() const;
   // The text as the handlers see it.
@@ -100,6 +105,7 @@ class AdmittingEdit {
   FaultReport fault_report_;
   NavigationHandler navigate_;
   HelpHandler help_;
+  AccessibilityHandler accessibility_;
 
   // While the program writes the control itself, nothing it does is judged.
   bool writing_ = false;

@@ -10,7 +10,9 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"TApplication";
 
-POINT Centre(const RECT& r) { return {r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2}; }
+POINT Centre(const RECT& r) {
+  return {r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2};
+}
 
 // Every visible and enabled top-level window of this thread, disabled; returns them.
 std::vector<HWND> DisableThreadWindows() {
@@ -74,9 +76,26 @@ void TApplication::Show(int show) {
   ShowWindow(hwnd_, minimized ? SW_SHOWMINNOACTIVE : SW_SHOWNOACTIVATE);
 }
 
-void TApplication::Minimize() { ShowWindow(hwnd_, SW_MINIMIZE); }
+// The main window is hidden with the task-bar button's window, and comes back with it, whether
+// or not the system hides the windows an iconic window owns.
+void TApplication::Minimize() {
+  if (main_window_ != nullptr && IsWindowVisible(main_window_)) {
+    ShowWindow(main_window_, SW_HIDE);
+    main_window_hidden_ = true;
+  }
+  ShowWindow(hwnd_, SW_MINIMIZE);
+}
 
-int TApplication::ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT style) {
+void TApplication::OnSize(WPARAM wparam) {
+  if (wparam == SIZE_MINIMIZED || !main_window_hidden_) return;
+  main_window_hidden_ = false;
+  if (main_window_ == nullptr || !IsWindow(main_window_)) return;
+  ShowWindow(main_window_, SW_SHOW);
+  SetActiveWindow(main_window_);
+}
+
+int TApplication::ShowMessageBox(const std::wstring& text, const std::wstring& caption,
+                                 UINT style) {
   const HWND active = GetActiveWindow();
   // The box opens over the application window: bring that to the active window's monitor.
   bool moved = false;
@@ -105,13 +124,14 @@ int TApplication::ShowMessageBox(const std::wstring& text, const std::wstring& c
 void TApplication::MoveCentreTo(POINT centre) {
   RECT r{};
   GetWindowRect(hwnd_, &r);
-  SetWindowPos(hwnd_, nullptr, centre.x - (r.right - r.left) / 2,
-               centre.y - (r.bottom - r.top) / 2, 0, 0, kMoveOnly);
+  SetWindowPos(hwnd_, nullptr, centre.x - (r.right - r.left) / 2, centre.y - (r.bottom - r.top) / 2,
+               0, 0, kMoveOnly);
 }
 
 LRESULT CALLBACK TApplication::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
-    auto* self = static_cast<TApplication*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    auto* self =
+        static_cast<TApplication*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
     self->hwnd_ = hwnd;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }
@@ -134,6 +154,9 @@ LRESULT TApplication::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) 
       return 0;
     case WM_ACTIVATE:
       OnActivate(wparam);
+      return 0;
+    case WM_SIZE:
+      OnSize(wparam);
       return 0;
     case WM_NCDESTROY:
       SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);

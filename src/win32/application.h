@@ -36,6 +36,7 @@ class TApplication {
   // The window whose closing ends the program; the application window passes its own close
   // (from the task-bar button's menu) and its activation on to it.
   void SetMainWindow(HWND main_window) { main_window_ = main_window; }
+  HWND MainWindow() const { return main_window_; }
 
   // Shows the task-bar button; `show` is the start-up request (minimised or not).
   void Show(int show);
@@ -51,12 +52,15 @@ class TApplication {
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void OnActivate(WPARAM wparam);
+  void OnSize(WPARAM wparam);
   void MoveCentreTo(POINT centre);
 
   HINSTANCE instance_;
   HICON icon_ = nullptr;
   HWND hwnd_ = nullptr;
   HWND main_window_ = nullptr;
+  // The main window was hidden when the program went to its task-bar button.
+  bool main_window_hidden_ = false;
 };
 
 // The program's one application object.

@@ -1,6 +1,6 @@
 // rflevel: converts one RF signal level between six units, as the user types.
 #include <windows.h>
-
+// The headers that need <windows.h> first:
 #include <commctrl.h>
 
 #include "Unit1.h"

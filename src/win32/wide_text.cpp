@@ -18,7 +18,8 @@ std::wstring WideFromUtf8(std::string_view utf8) {
 std::string Utf8FromWide(std::wstring_view wide) {
   if (wide.empty()) return {};
   const int size = static_cast<int>(wide.size());
-  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
   std::string utf8(static_cast<std::size_t>(length), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
   return utf8;
@@ -40,7 +41,8 @@ std::string FieldBytes(std::wstring_view text) {
 std::wstring WideFromFieldBytes(std::string_view bytes) {
   std::wstring text;
   text.reserve(bytes.size());
-  for (const char byte : bytes) text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(byte)));
+  for (const char byte : bytes)
+    text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(byte)));
   return text;
 }
 
