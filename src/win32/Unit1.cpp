@@ -25,6 +25,9 @@ using rflevel::Unit;
 constexpr wchar_t kFormClass[] = L"TForm1";
 constexpr wchar_t kPanelClass[] = L"TPanel";
 constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+// Under wine the X window manager sizes the window, and wine gives it the hints of a fixed
+// size only for a frame that cannot be dragged: there the frame is the fixed one.
+constexpr DWORD kWineFormStyle = kFormStyle & ~static_cast<DWORD>(WS_THICKFRAME);
 constexpr DWORD kFormExStyle = WS_EX_TOPMOST | WS_EX_LAYERED;
 constexpr wchar_t kHelpItem[] = L"帮助";
 
@@ -41,6 +44,16 @@ constexpr std::array<const wchar_t*, 9> kFontFaces = {kFontFace,
                                                       L"DejaVu Sans Condensed"};
 // The smallest character height tried, in pixels at 96 dpi, before the font is left as it is.
 constexpr int kSmallestFontPixelHeight = 8;
+
+bool RunsUnderWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+DWORD FormStyle() {
+  static const DWORD style = RunsUnderWine() ? kWineFormStyle : kFormStyle;
+  return style;
+}
 
 bool FontInstalled(HDC dc, const wchar_t* face) {
   LOGFONTW query{};
@@ -96,7 +109,7 @@ POINT PlacementFor(const RECT& screen, SIZE outer) {
 TForm1::TForm1(TApplication& application) : application_(application), fields_(*this) {
   RegisterClasses(application_.Instance(), application_.Icon());
   // Made at the primary monitor's origin, so that it starts with that monitor's dpi.
-  CreateWindowExW(kFormExStyle, kFormClass, kMainCaption, kFormStyle, 0, 0, 0, 0,
+  CreateWindowExW(kFormExStyle, kFormClass, kMainCaption, FormStyle(), 0, 0, 0, 0,
                   application_.Handle(), nullptr, application_.Instance(), this);
   if (hwnd_ != nullptr) SetLayeredWindowAttributes(hwnd_, 0, kOpacity, LWA_ALPHA);
 }
@@ -313,7 +326,7 @@ void TForm1::LayOut() {
 
 SIZE TForm1::PinnedSize() const {
   RECT r{0, 0, Scale(kClientWidth), Scale(kClientHeight)};
-  AdjustWindowRectExForDpi(&r, kFormStyle, FALSE, kFormExStyle, dpi_);
+  AdjustWindowRectExForDpi(&r, FormStyle(), FALSE, kFormExStyle, dpi_);
   return {r.right - r.left, r.bottom - r.top};
 }
 
@@ -472,7 +485,10 @@ void TForm1::ShowErrorBox(const std::wstring& text) {
 // afterwards the focus is back in the field that had it, with its caret and selection.
 void TForm1::ShowBox(const std::wstring& text, UINT style) {
   SetStaysOnTop(false);
-  application_.ShowMessageBox(text, application_.Title(), style);
+  // Wine keeps a window on top that lies just above its owner in the z-order; there the box
+  // is put on top as well, so that it is still above the window.
+  const bool stays = (GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  application_.ShowMessageBox(text, application_.Title(), style, stays);
   SetStaysOnTop(true);
 }
 

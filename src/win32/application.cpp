@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include <cwchar>
 #include <vector>
 
 namespace rflevel_win32 {
@@ -94,8 +95,22 @@ void TApplication::OnSize(WPARAM wparam) {
   SetActiveWindow(main_window_);
 }
 
-int TApplication::ShowMessageBox(const std::wstring& text, const std::wstring& caption,
-                                 UINT style) {
+// Puts the box on top of other windows as it is activated.
+LRESULT CALLBACK TApplication::PutBoxOnTop(int code, WPARAM wparam, LPARAM lparam) {
+  if (code == HCBT_ACTIVATE) {
+    const auto box = reinterpret_cast<HWND>(wparam);
+    wchar_t kind[16] = {};
+    GetClassNameW(box, kind, 16);
+    if (std::wcscmp(kind, L"#32770") == 0 && Application != nullptr &&
+        GetWindow(box, GW_OWNER) == Application->Handle()) {
+      SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+int TApplication::ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT style,
+                                 bool on_top) {
   const HWND active = GetActiveWindow();
   // The box opens over the application window: bring that to the active window's monitor.
   bool moved = false;
@@ -112,7 +127,11 @@ int TApplication::ShowMessageBox(const std::wstring& text, const std::wstring& c
     }
   }
   const std::vector<HWND> disabled = DisableThreadWindows();
+  const HHOOK hook =
+      on_top ? SetWindowsHookExW(WH_CBT, &TApplication::PutBoxOnTop, nullptr, GetCurrentThreadId())
+             : nullptr;
   const int answer = MessageBoxW(hwnd_, text.c_str(), caption.c_str(), style);
+  if (hook != nullptr) UnhookWindowsHookEx(hook);
   if (moved) MoveCentreTo(Centre(former));
   for (HWND hwnd : disabled) {
     if (IsWindow(hwnd)) EnableWindow(hwnd, TRUE);

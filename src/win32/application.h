@@ -45,8 +45,10 @@ class TApplication {
 
   // Shows a modal message box owned by the application window on the monitor of the window that
   // is active now, with every other window of the program disabled meanwhile; afterwards that
-  // window is active again. Returns the box's answer.
-  int ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT style);
+  // window is active again. With `on_top` the box stays on top of other windows. Returns the
+  // box's answer.
+  int ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT style,
+                     bool on_top = false);
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
@@ -54,6 +56,7 @@ class TApplication {
   void OnActivate(WPARAM wparam);
   void OnSize(WPARAM wparam);
   void MoveCentreTo(POINT centre);
+  static LRESULT CALLBACK PutBoxOnTop(int code, WPARAM wparam, LPARAM lparam);
 
   HINSTANCE instance_;
   HICON icon_ = nullptr;

@@ -186,8 +186,12 @@ TEST_F(BoxesTest, WhileABoxIsOpenTheMainWindowTakesNoInputAndIsNotOnTop) {
   const SeenBox box = OnlyBox();
   if (OwnedWindowsCanLeaveTheTop()) {
     EXPECT_FALSE(box.main_window_on_top);
+    EXPECT_FALSE(box.box_on_top);
   } else {
-    std::printf("note: this system keeps an owned window on top; checked from outside only\n");
+    // The system kept the main window on top: the box is on top too, so above it.
+    std::printf("note: this system keeps the main window on top; the box is put on top\n");
+    EXPECT_TRUE(box.main_window_on_top);
+    EXPECT_TRUE(box.box_on_top);
   }
   EXPECT_FALSE(box.main_window_enabled);
   EXPECT_TRUE(StaysOnTop(form_->Handle()));
@@ -222,9 +226,7 @@ TEST_F(BoxesTest, TheErrorBoxShowsTheFaultWithTheStopIconUnderTheApplicationTitl
   EXPECT_TRUE(box.stop_icon);
   EXPECT_EQ(box.buttons, (std::vector<std::wstring>{L"OK"}));
   EXPECT_EQ(box.owner, rflevel_win32::Application->Handle());
-  if (OwnedWindowsCanLeaveTheTop()) {
-    EXPECT_FALSE(box.main_window_on_top);
-  }
+  EXPECT_NE(box.main_window_on_top, !box.box_on_top);
   EXPECT_FALSE(box.main_window_enabled);
   EXPECT_TRUE(StaysOnTop(form_->Handle()));
 }

@@ -200,11 +200,14 @@ TEST_F(LayoutTest, TheWindowStaysOnTopAndIsTranslucent) {
   EXPECT_EQ(flags, static_cast<DWORD>(LWA_ALPHA));
 }
 
-TEST_F(LayoutTest, TheFrameIsTheOrdinaryResizableOneWithoutMenuOrScrollBars) {
+TEST_F(LayoutTest, TheFrameIsTheOrdinaryOneWithoutMenuOrScrollBars) {
   const LONG style = GetWindowLongW(form_->Handle(), GWL_STYLE);
-  for (const LONG part : {WS_CAPTION, WS_SYSMENU, WS_THICKFRAME, WS_MINIMIZEBOX, WS_MAXIMIZEBOX}) {
+  for (const LONG part : {WS_CAPTION, WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX}) {
     EXPECT_EQ(style & part, part);
   }
+  // Under wine the frame is the fixed one, so that the X window manager keeps the size too.
+  const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  EXPECT_EQ((style & WS_THICKFRAME) != 0, !wine);
   EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL), 0);
   EXPECT_EQ(GetMenu(form_->Handle()), nullptr);
 }

@@ -154,6 +154,9 @@ LRESULT CALLBACK BoxCatcher::Hook(int code, WPARAM wparam, LPARAM lparam) {
     const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lparam);
     if (ClassOf(sent->hwnd) == L"#32770") {
       if (sent->message == WM_INITDIALOG) current_boxes->Seen(sent->hwnd);
+      if (sent->message == WM_ACTIVATE && LOWORD(sent->wParam) != WA_INACTIVE) {
+        current_boxes->Activated(sent->hwnd);
+      }
       if (sent->message == WM_DESTROY) current_boxes->Ended(sent->hwnd);
     }
   }
@@ -207,8 +210,17 @@ void BoxCatcher::Seen(HWND box) {
   }
 }
 
+void BoxCatcher::Activated(HWND box) {
+  if (box == open_ && !boxes_.empty() && (GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) {
+    boxes_.back().box_on_top = true;
+  }
+}
+
 void BoxCatcher::Ended(HWND box) {
-  if (box == open_ && !boxes_.empty()) boxes_.back().closed = true;
+  if (box == open_ && !boxes_.empty()) {
+    boxes_.back().closed = true;
+    Activated(box);
+  }
   open_ = nullptr;
 }
 

@@ -60,6 +60,7 @@ struct SeenBox {
   std::vector<std::wstring> buttons;
   HWND owner = nullptr;
   bool main_window_on_top = false;
+  bool box_on_top = false;  // at some time while it was open
   bool main_window_enabled = false;
   RECT frame{};
   bool closed = false;  // the box ended after the answer
@@ -79,6 +80,7 @@ class BoxCatcher {
  private:
   static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam);
   void Seen(HWND box);
+  void Activated(HWND box);
   void Ended(HWND box);
 
   HHOOK hook_ = nullptr;
