@@ -4,6 +4,10 @@
 // client size and position ("outer 193x175 client 185x148 at 415,197").
 //
 //   rflevel-win32-reader.exe
+//   rflevel-win32-reader.exe --ui-font FACE
+//
+// The second form sets instead the face of the system's message and menu fonts, as a Chinese
+// system has its own there, and exits.
 //
 // Exits 1 when no window of rflevel is found.
 #include <windows.h>
@@ -13,6 +17,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -39,10 +45,26 @@ BOOL CALLBACK CollectEdit(HWND hwnd, LPARAM fields) {
   return TRUE;
 }
 
+int SetUiFont(const wchar_t* face) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return 1;
+  for (LOGFONTW* font : {&metrics.lfMessageFont, &metrics.lfMenuFont}) {
+    wcsncpy(font->lfFaceName, face, LF_FACESIZE - 1);
+  }
+  return SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof metrics, &metrics,
+                               SPIF_UPDATEINIFILE | SPIF_SENDCHANGE)
+             ? 0
+             : 1;
+}
+
 }  // namespace
 
-int main() {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   _setmode(_fileno(stdout), _O_BINARY);
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (argc == 3 && std::wstring(argv[1]) == L"--ui-font") return SetUiFont(argv[2]);
   const HWND form = FindWindowW(L"TForm1", nullptr);
   if (form == nullptr) {
     std::fputs("no window of rflevel\n", stderr);

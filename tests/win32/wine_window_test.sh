@@ -86,12 +86,10 @@ wait_for() {
   done
 }
 
-# --- the probe for the requests xdotool cannot make, and the prefix ---------------------------
+# --- the probe for the requests xdotool cannot make -------------------------------------------
 c++ -O1 -std=c++17 -o "$scratch/probe" "$probe_dir/x11_probe.cpp" -I"$probe_dir" -lxcb \
   2>"$scratch/probe-build.log" || fatal "cannot build the X11 probe"
 probe=$scratch/probe
-bash "$prefix_script" --fresh "$prefix" >"$scratch/prefix.log" 2>&1 || fatal "no wine prefix"
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 # --- the X server and the window manager ----------------------------------------------------
 Xvfb -displayfd 5 -screen 0 ${screen_w}x${screen_h}x24 -nolisten tcp -noreset \
@@ -104,6 +102,15 @@ HOME=$scratch XDG_CONFIG_HOME=$scratch XDG_CACHE_HOME=$scratch \
   openbox --config-file "$openbox_rc" >"$scratch/openbox.log" 2>&1 &
 wm_pid=$!
 wait_for 10 wm_ready || fatal "openbox did not start"
+bash "$prefix_script" --fresh "$prefix" >"$scratch/prefix.log" 2>&1 || fatal "no wine prefix"
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The boxes and menus show Chinese in the system's message and menu fonts. Wine writes its own
+# font links afresh, over the prefix's Chinese ones for Tahoma, whenever rflevel.exe starts (a
+# program in UTF-8); so here those fonts are a face with Chinese glyphs of its own, as on a
+# Chinese system.
+"$wine" "$reader" --ui-font "WenQuanYi Micro Hei" >>"$scratch/prefix.log" 2>&1 ||
+  fatal "cannot set the message and menu fonts"
+wineserver -w
 
 # --- the program ----------------------------------------------------------------------------
 "$wine" "$rflevel" >"$scratch/rflevel.log" 2>&1 &
