@@ -47,3 +47,28 @@ package: build
 
 clean:
 	@rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz
+
+# ---- Windows x64: cross-built with mingw-w64 in build-windows/, tested under wine ----
+# `make windows` builds rflevel.exe and rflevel-cli.exe and packs the zip and the installer;
+# `make test` runs their tests too (the Linux build's rflevel-cli is the reference of the
+# differential test); `make bench` gives their sizes.
+WINDOWS_BUILD := build-windows
+
+.PHONY: windows windows-test windows-bench
+
+windows: deps
+	@cmake --preset windows -DRFLEVEL_REFERENCE_BUILD=$(abspath $(BUILD)) >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	@cmake --build $(WINDOWS_BUILD) --target package-windows
+
+windows-test: build windows
+	@cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+windows-bench: windows
+	@bash scripts/windows-sizes.sh $(WINDOWS_BUILD)
+
+test: windows-test
+bench: windows-bench
+clean: windows-clean
+windows-clean:
+	@rm -rf $(WINDOWS_BUILD)

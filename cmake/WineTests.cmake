@@ -2,8 +2,8 @@
 #
 # GoogleTest is built from Debian's sources with the cross compiler. Each test runs with
 # WINEPREFIX set to a prefix that the fixture test `wine.prefix` makes afresh once per run
-# (scripts/wine-prefix.sh), headless, in the build tree; `wine.stop` ends its wineserver after
-# the last test.
+# (scripts/wine-prefix.sh), headless, in the build tree; `wine.stop` ends its wineserver and
+# removes it (0.7 GB) after the last test.
 #
 # gtest_discover_tests would run each test program under wine at build time, before any prefix
 # exists, so here a test program is one CTest test that runs all of its cases.
@@ -20,15 +20,18 @@ endforeach()
 
 include(GoogleTest)
 
-set(RFLEVEL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+# Cached, so that folders outside tests/ see them too.
+set(RFLEVEL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix CACHE INTERNAL "")
 set(RFLEVEL_WINE_ENVIRONMENT
-  "WINEPREFIX=${RFLEVEL_WINE_PREFIX}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml=")
+  "WINEPREFIX=${RFLEVEL_WINE_PREFIX}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml="
+  CACHE INTERNAL "")
 
 add_test(NAME wine.prefix
   COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/wine-prefix.sh --fresh --headless
           ${RFLEVEL_WINE_PREFIX})
 set_tests_properties(wine.prefix PROPERTIES FIXTURES_SETUP wine_prefix)
-add_test(NAME wine.stop COMMAND sh -c "wineserver -k 2>/dev/null; exit 0")
+add_test(NAME wine.stop
+  COMMAND sh -c "wineserver -k 2>/dev/null; rm -rf \"$0\" \"$0.lock\"" ${RFLEVEL_WINE_PREFIX})
 set_tests_properties(wine.stop PROPERTIES
   FIXTURES_CLEANUP wine_prefix ENVIRONMENT "${RFLEVEL_WINE_ENVIRONMENT}")
 

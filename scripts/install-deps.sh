@@ -24,11 +24,11 @@ packages=(
 
 # The Windows build (`make windows`): the mingw-w64 cross compiler (POSIX threads), GoogleTest's
 # sources to cross-build, wine to run the programs and tests (the preloader keeps parallel
-# starts reliable), wine's fonts for windows, the .ico maker, the installer's compiler, zip.
+# starts reliable), wine's fonts for windows, the .ico maker, the installer's compiler.
 packages+=(
   mingw-w64 g++-mingw-w64-x86-64-posix googletest
   wine wine64 wine64-preloader fonts-wine
-  icoutils nsis zip
+  icoutils nsis
 )
 
 missing=()

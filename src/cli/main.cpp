@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "console_io.h"
 #include "key_script.h"
 #include "rflevel/level.h"
 #include "string_fields.h"
@@ -116,6 +117,10 @@ int Replay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  rflevel::cli::PrepareStandardStreams();
+  rflevel::cli::Utf8Arguments arguments(argc, argv);
+  argc = arguments.argc();
+  argv = arguments.argv();
 #ifdef SIGPIPE
   // A reader that goes away is reported as a failed write, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);

@@ -11,6 +11,11 @@ set -uo pipefail
 cli=${1:?usage: bad_input_test.sh PATH_TO_RFLEVEL_CLI}
 runner=(${RFLEVEL_CLI_RUNNER:-})
 limit=${RFLEVEL_CLI_TIME_LIMIT:-60}
+# RFLEVEL_CLI_WINDOWS, when set, says that the program is rflevel-cli.exe: a Windows command
+# line holds at most 32767 characters and is UTF-16, so the long arguments are shorter and
+# arguments that are not UTF-8 cannot be given at all.
+long=131000 zeros=130000
+if [ -n "${RFLEVEL_CLI_WINDOWS:-}" ]; then long=32000 zeros=31000; fi
 export LC_ALL=C LANG=C
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -64,23 +69,23 @@ fresh() { rm -f "$work/out" "$work/err"; }
 
 # ---- very long values (an argument holds at most 128 KiB on Linux) ----
 
-fresh; run '>"$work/out"' "$(repeat 131000 1)" dBm
-expect "130000 digits beyond the double range" 2 \
-  "cannot read '1111111111111111111111111111111111111111...' (131000 bytes) as a level"
+fresh; run '>"$work/out"' "$(repeat $long 1)" dBm
+expect "$long digits beyond the double range" 2 \
+  "cannot read '1111111111111111111111111111111111111111...' ($long bytes) as a level"
 
-fresh; run '>"$work/out"' "0.$(repeat 130000 0)1" dBm
+fresh; run '>"$work/out"' "0.$(repeat $zeros 0)1" dBm
 printf '107\tdB\xce\xbcV\n47\tdBmV\n0.%s1\tdBm\n-30\tdBW\n223872.113856834\t\xce\xbcV\n1\tmW\n' \
-  "$(repeat 130000 0)" >"$work/tiny.expected"
-expect "130000 zeros behind the point read as zero" 0 "" "$work/tiny.expected"
+  "$(repeat $zeros 0)" >"$work/tiny.expected"
+expect "$zeros zeros behind the point read as zero" 0 "" "$work/tiny.expected"
 
-fresh; run '>"$work/out"' "$(repeat 130000 0)5" dBuV
+fresh; run '>"$work/out"' "$(repeat $zeros 0)5" dBuV
 printf '%s5\tdB\xce\xbcV\n-55\tdBmV\n-102\tdBm\n-132\tdBW\n1.77827941003892\t\xce\xbcV\n6.30957344480193E-11\tmW\n' \
-  "$(repeat 130000 0)" >"$work/five.expected"
-expect "130000 leading zeros" 0 "" "$work/five.expected"
+  "$(repeat $zeros 0)" >"$work/five.expected"
+expect "$zeros leading zeros" 0 "" "$work/five.expected"
 
-fresh; run '>"$work/out"' 1 "$(repeat 131000 B)"
-expect "a unit of 131000 bytes" 2 \
-  "unknown unit 'BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB...' (131000 bytes) (use dBuV, dBmV, dBm, dBW, uV or mW)"
+fresh; run '>"$work/out"' 1 "$(repeat $long B)"
+expect "a unit of $long bytes" 2 \
+  "unknown unit 'BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB...' ($long bytes) (use dBuV, dBmV, dBm, dBW, uV or mW)"
 
 { printf 'type 1 '; repeat 3000000 0; echo; } >"$work/in"
 fresh; run '<"$work/in" >"$work/out"' --keys
@@ -94,12 +99,14 @@ expect "typing beyond the longest field text" 2 "line 2: field 1 would hold more
 
 # ---- bytes that are not UTF-8 ----
 
+if [ -z "${RFLEVEL_CLI_WINDOWS:-}" ]; then
 fresh; run '>"$work/out"' $'\xff\xfe' dBm
 expect "a value of bytes that are not UTF-8" 2 $'cannot read \'\xff\xfe\' as a level'
 
 fresh; run '>"$work/out"' 5 $'dB\xb5V'
 expect "a unit with a Latin-1 micro sign" 2 \
   $'unknown unit \'dB\xb5V\' (use dBuV, dBmV, dBm, dBW, uV or mW)'
+fi
 
 printf 'type 1 \xff\xc3\x285\nset 2 \xe9\nsep \xc3\xa9\n' >"$work/in"
 printf '5\t-55\t-102\t-132\t1.77827941003892\t6.30957344480193E-11\n' >"$work/keys.expected"

@@ -1,5 +1,122 @@
 #include "run_process.h"
 
+#ifdef _WIN32
+
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+void Check(bool ok, const char* what) {
+  if (!ok)
+    throw std::runtime_error(std::string(what) + ": error " + std::to_string(GetLastError()));
+}
+
+std::wstring Utf16(const std::string& bytes) {
+  if (bytes.empty()) return {};
+  const int size = static_cast<int>(bytes.size());
+  const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, nullptr, 0);
+  std::wstring text(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, text.data(), n);
+  return text;
+}
+
+// One argument as the C run-time splits a command line: quoted when it is empty or holds a
+// blank or a quote, with the backslashes before a quote (or before the closing quote) doubled.
+std::wstring Quoted(const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(2 * backslashes, L'\\');
+  return quoted + L"\"";
+}
+
+void ReadAll(HANDLE from, std::string& into) {
+  char buffer[65536];
+  DWORD n = 0;
+  while (ReadFile(from, buffer, sizeof buffer, &n, nullptr) && n > 0) into.append(buffer, n);
+}
+
+}  // namespace
+
+// Windows has no /dev/full: there the program's standard output is a pipe whose reading end
+// is closed, so that every write fails as on a full disk.
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& input, const std::string& stdout_path) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE in_read, in_write, out_read, out_write, err_read, err_write;
+  Check(CreatePipe(&in_read, &in_write, &inherit, 0) &&
+            CreatePipe(&out_read, &out_write, &inherit, 0) &&
+            CreatePipe(&err_read, &err_write, &inherit, 0),
+        "CreatePipe");
+  for (HANDLE own : {in_write, out_read, err_read})
+    SetHandleInformation(own, HANDLE_FLAG_INHERIT, 0);
+  const bool full = !stdout_path.empty();
+  if (full) {
+    CloseHandle(out_read);
+    out_read = nullptr;
+  }
+
+  std::wstring command_line = Quoted(Utf16(program));
+  for (const std::string& a : args) command_line += L" " + Quoted(Utf16(a));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in_read;
+  startup.hStdOutput = out_write;
+  startup.hStdError = err_write;
+  PROCESS_INFORMATION process{};
+  const std::wstring path = Utf16(program);
+  Check(CreateProcessW(path.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       nullptr, &startup, &process),
+        "CreateProcessW");
+  for (HANDLE child : {in_read, out_write, err_write}) CloseHandle(child);
+
+  ProcessResult result;
+  std::thread writer([&] {
+    DWORD n = 0;
+    for (std::size_t done = 0; done < input.size(); done += n) {
+      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(input.size() - done, 65536));
+      if (!WriteFile(in_write, input.data() + done, chunk, &n, nullptr) || n == 0) break;
+    }
+    CloseHandle(in_write);
+  });
+  std::thread out_reader([&] {
+    if (out_read != nullptr) ReadAll(out_read, result.out);
+  });
+  ReadAll(err_read, result.err);
+  out_reader.join();
+  writer.join();
+  if (out_read != nullptr) CloseHandle(out_read);
+  CloseHandle(err_read);
+
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  result.status = static_cast<int>(code);
+  return result;
+}
+
+#else  // POSIX
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -92,3 +209,5 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }
+
+#endif

@@ -6,13 +6,14 @@
 #include <vector>
 
 struct ProcessResult {
-  int status = -1;  // exit status, or 128 + signal number
+  int status = -1;  // exit status, or 128 + signal number (on Windows the exit code)
   std::string out;
   std::string err;
 };
 
 // `stdout_path`, when not empty, is opened for writing as the program's standard output
-// (e.g. /dev/full) instead of a pipe.
+// (e.g. /dev/full) instead of a pipe. Windows has no such device: there any `stdout_path`
+// gives a pipe whose reading end is closed, so that writes fail as they do on /dev/full.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::string& input = "", const std::string& stdout_path = "");
 

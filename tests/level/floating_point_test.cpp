@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cstdint>
 
 namespace rflevel {
 namespace {
@@ -49,6 +50,31 @@ TEST_F(FloatingPointTest, InitialisingRoundsToNearestMasksEverythingAndClearsThe
 #endif
 #endif
 }
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+std::uint16_t X87ControlWord() {
+  std::uint16_t cw = 0;
+  __asm__ volatile("fnstcw %0" : "=m"(cw));
+  return cw;
+}
+
+void LoadX87ControlWord(std::uint16_t cw) { __asm__ volatile("fldcw %0" : : "m"(cw)); }
+
+// A C run-time may leave the x87 at a 53-bit significand (Windows' own compiler's does), or
+// with other rounding: the program's word replaces whatever it finds.
+TEST_F(FloatingPointTest, InitialisingGivesTheExtendedSignificandWhateverTheStartUpLeft) {
+  for (std::uint16_t start :
+       {std::uint16_t{0x027F}, std::uint16_t{0x0C7F}, std::uint16_t{0x1332}}) {
+    LoadX87ControlWord(start);
+    InitFloatingPoint();
+    EXPECT_EQ(X87ControlWord() & 0x0F3Fu, 0x033Fu) << std::hex << "from " << start;
+    // 1 + 2^-60 exists only with the 64-bit significand.
+    volatile long double one = 1.0L;
+    volatile long double tiny = 0x1p-60L;
+    EXPECT_NE(one + tiny, one) << std::hex << "from " << start;
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace rflevel

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The Windows packages under wine, from outside.
+#   usage: package_test.sh zip ZIP
+#            the zip holds one folder with the programs, README.txt and LICENSE.txt, and the
+#            rflevel-cli.exe unpacked from it converts
+#          package_test.sh installer SETUP
+#            for the current user and then for every user: the silent installer puts the files,
+#            the Start-menu shortcut and the "Apps & features" entry (name, version, publisher,
+#            icon) in place, the installed rflevel-cli.exe converts, and the silent uninstaller
+#            removes all of it again
+# WINEPREFIX names the prefix; RFLEVEL_WINE the loader (default /usr/lib/wine/wine64);
+# RFLEVEL_WITH_WINDOW=1 says that the packages hold the window, rflevel.exe.
+set -uo pipefail
+# (No "grep -q" at the end of a pipe: with pipefail, the writer it leaves behind fails it.)
+mode=${1:?usage: package_test.sh zip ZIP | installer SETUP}
+package=${2:?usage: package_test.sh zip ZIP | installer SETUP}
+wine=${RFLEVEL_WINE:-/usr/lib/wine/wine64}
+: "${WINEPREFIX:?WINEPREFIX names the prefix}"
+export WINEDEBUG=${WINEDEBUG:--all}
+with_window=${RFLEVEL_WITH_WINDOW:-0}
+programs="rflevel-cli.exe"
+[ "$with_window" = 1 ] && programs="rflevel.exe rflevel-cli.exe"
+version=$(basename "$package" | sed -n 's/^rflevel-\(.*\)-win64.*/\1/p')
+failures=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+ok() { echo "ok   $1"; }
+bad() {
+  echo "FAIL $1"
+  failures=$((failures + 1))
+}
+check() { if eval "$2"; then ok "$1"; else bad "$1"; fi; }
+
+expected=$(printf '%s\n' $'77\tdB\u03bcV' $'17\tdBmV' $'-30\tdBm' $'-60\tdBW' \
+  $'7079.45784384138\t\u03bcV' $'0.001\tmW')
+# Every line of the file ends in CR LF.
+crlf() { [ -s "$1" ] && ! grep -q $'[^\r]$' "$1" && ! grep -q '^$' "$1"; }
+
+converts() { [ "$("$wine" "$1" -30 dBm)" = "$expected" ]; }
+
+# A value of the key, as reg.exe lists it ("    NAME    REG_SZ    VALUE").
+value() {
+  "$wine" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
+    sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
+}
+
+if [ "$mode" = zip ]; then
+  name=$(basename "$package" .zip)
+  (cd "$work" && cmake -E tar xf "$package")
+  listing=$(cd "$work" && find . -type f | sort | tr '\n' ' ')
+  want="./$name/LICENSE.txt ./$name/README.txt ./$name/rflevel-cli.exe "
+  [ "$with_window" = 1 ] && want="$want./$name/rflevel.exe "
+  check "the zip holds $name/ with the programs, README.txt and LICENSE.txt" '[ "$listing" = "$want" ]'
+  check "README.txt and LICENSE.txt have CR LF line ends" \
+    'crlf "$work/$name/README.txt" && crlf "$work/$name/LICENSE.txt"'
+  check "the unpacked rflevel-cli.exe converts" 'converts "$work/$name/rflevel-cli.exe"'
+  [ "$failures" -eq 0 ]
+  exit
+fi
+
+# installer
+for install_mode in CurrentUser AllUsers; do
+  if [ "$install_mode" = CurrentUser ]; then root=HKCU; else root=HKLM; fi
+  key="$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\rflevel"
+  echo "---- /$install_mode"
+  "$wine" "$package" /S "/$install_mode"
+  check "the silent installer ends with status 0" '[ $? -eq 0 ]'
+  location=$(value "$key" InstallLocation)
+  dir=$("$wine" winepath -u "$location" 2>/dev/null | tr -d '\r')
+  dir=${dir%/}
+  check "the uninstall entry names the folder it installed to ($location)" '[ -n "$location" ] && [ -d "$dir" ]'
+  for f in $programs README.txt LICENSE.txt uninstall.exe; do
+    check "$f is installed" '[ -f "$dir/$f" ]'
+  done
+  check "the entry's name, version and publisher" \
+    '[ "$(value "$key" DisplayName)" = rflevel ] && [ "$(value "$key" DisplayVersion)" = "$version" ] &&
+     [ "$(value "$key" Publisher)" = "The rflevel developers" ]'
+  icon=$(value "$key" DisplayIcon)
+  icon_file=$("$wine" winepath -u "${icon%,0}" 2>/dev/null | tr -d '\r')
+  check "the entry's icon is an installed program ($icon)" '[ -f "$icon_file" ]'
+  check "the entry says how to uninstall, quietly too" \
+    '[ -n "$(value "$key" UninstallString)" ] && value "$key" QuietUninstallString | grep " /S " >/dev/null'
+  if [ "$install_mode" = CurrentUser ]; then
+    menu=$(find "$WINEPREFIX/drive_c/users" -path '*/Start Menu/Programs/rflevel.lnk' | head -1)
+  else
+    menu=$(find "$WINEPREFIX/drive_c/ProgramData" -path '*/Start Menu/Programs/rflevel.lnk' | head -1)
+  fi
+  check "the Start-menu shortcut exists (${menu#"$WINEPREFIX/"})" '[ -n "$menu" ] && [ -f "$menu" ]'
+  # The window when there is one, else the description of the command-line tool.
+  target=README.txt
+  [ "$with_window" = 1 ] && target=rflevel.exe
+  check "the shortcut leads to the installed $target" \
+    '[ -n "$menu" ] && { strings "$menu"; strings -e l "$menu"; } | grep -iF "\\rflevel\\$target" >/dev/null'
+  check "the installed rflevel-cli.exe converts" 'converts "$dir/rflevel-cli.exe"'
+
+  # The uninstaller copies itself away and runs from there: wait for the folder to go.
+  "$wine" "$dir/uninstall.exe" /S "/$install_mode"
+  for _ in $(seq 120); do [ -e "$dir" ] || break; sleep 0.5; done
+  check "the uninstaller removes the folder" '[ ! -e "$dir" ]'
+  check "the uninstaller removes the shortcut" '[ -z "$menu" ] || [ ! -e "$menu" ]'
+  check "the uninstaller removes the entry" '! "$wine" reg query "$key" >/dev/null 2>&1'
+done
+[ "$failures" -eq 0 ]
