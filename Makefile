@@ -72,3 +72,9 @@ bench: windows-bench
 clean: windows-clean
 windows-clean:
 	@rm -rf $(WINDOWS_BUILD)
+
+# Start-up of rflevel.exe beside a bare Win32 window with the same controls, under wine.
+.PHONY: windows-startup-bench
+bench: windows-startup-bench
+windows-startup-bench: windows
+	@bash bench/win32/startup.sh $(WINDOWS_BUILD)

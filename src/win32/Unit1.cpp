@@ -4,7 +4,6 @@
 
 #include <cwchar>
 #include <initializer_list>
-#include <vector>
 
 #include "rflevel/decimal_separator.h"
 #include "rflevel/fault.h"
@@ -55,19 +54,11 @@ DWORD FormStyle() {
   return style;
 }
 
-bool FontInstalled(HDC dc, const wchar_t* face) {
-  LOGFONTW query{};
-  query.lfCharSet = DEFAULT_CHARSET;
-  wcsncpy(query.lfFaceName, face, LF_FACESIZE - 1);
-  bool found = false;
-  EnumFontFamiliesExW(
-      dc, &query,
-      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found_flag) -> int {
-        *reinterpret_cast<bool*>(found_flag) = true;
-        return 0;
-      },
-      reinterpret_cast<LPARAM>(&found), 0);
-  return found;
+RECT PrimaryMonitor() {
+  MONITORINFO primary{};
+  primary.cbSize = sizeof primary;
+  GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary);
+  return primary.rcMonitor;
 }
 
 HFONT MakeFont(const wchar_t* face, int pixel_height) {
@@ -78,6 +69,14 @@ HFONT MakeFont(const wchar_t* face, int pixel_height) {
   font.lfQuality = DEFAULT_QUALITY;
   wcsncpy(font.lfFaceName, face, LF_FACESIZE - 1);
   return CreateFontIndirectW(&font);
+}
+
+bool HasFace(HDC dc, HFONT font, const wchar_t* face) {
+  const HGDIOBJ old = SelectObject(dc, font);
+  wchar_t given[LF_FACESIZE] = {};
+  GetTextFaceW(dc, LF_FACESIZE, given);
+  SelectObject(dc, old);
+  return _wcsicmp(given, face) == 0;
 }
 
 int TextWidth(HDC dc, HFONT font, const wchar_t* text) {
@@ -108,9 +107,13 @@ POINT PlacementFor(const RECT& screen, SIZE outer) {
 
 TForm1::TForm1(TApplication& application) : application_(application), fields_(*this) {
   RegisterClasses(application_.Instance(), application_.Icon());
-  // Made at the primary monitor's origin, so that it starts with that monitor's dpi.
-  CreateWindowExW(kFormExStyle, kFormClass, kMainCaption, FormStyle(), 0, 0, 0, 0,
-                  application_.Handle(), nullptr, application_.Instance(), this);
+  // Made where and as large as it will be shown on the primary monitor, whose dpi is the
+  // system's, so that nothing is moved or sized again on the way.
+  dpi_ = GetDpiForSystem();
+  const SIZE outer = PinnedSize();
+  const POINT at = PlacementFor(PrimaryMonitor(), outer);
+  CreateWindowExW(kFormExStyle, kFormClass, kMainCaption, FormStyle(), at.x, at.y, outer.cx,
+                  outer.cy, application_.Handle(), nullptr, application_.Instance(), this);
   if (hwnd_ != nullptr) SetLayeredWindowAttributes(hwnd_, 0, kOpacity, LWA_ALPHA);
 }
 
@@ -141,9 +144,8 @@ void TForm1::Show(int show) {
   const bool maximized = show == SW_SHOWMAXIMIZED;
   const bool minimized = show == SW_SHOWMINIMIZED || show == SW_MINIMIZE ||
                          show == SW_SHOWMINNOACTIVE || show == SW_FORCEMINIMIZE;
-  application_.Show(show);
   ShowWindow(hwnd_, maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
-  UpdateWindow(hwnd_);
+  application_.Show(show);
   if (minimized) application_.Minimize();
 }
 
@@ -220,18 +222,21 @@ LRESULT CALLBACK TForm1::PanelProc(HWND hwnd, UINT message, WPARAM wparam, LPARA
 }
 
 LRESULT TForm1::OnCreate() {
-  dpi_ = GetDpiForWindow(hwnd_);
+  const UINT dpi = GetDpiForWindow(hwnd_);
+  const bool rescaled = dpi != dpi_;
+  dpi_ = dpi;
   BuildComponents();
   ChooseFont();
-  LayOut();
+  if (rescaled) LayOut();
   FormCreate(hwnd_);
   return 0;
 }
 
 void TForm1::BuildComponents() {
   const HINSTANCE instance = application_.Instance();
-  Panel1 = CreateWindowExW(0, kPanelClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0,
-                           hwnd_, nullptr, instance, this);
+  Panel1 =
+      CreateWindowExW(0, kPanelClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                      Scale(kClientWidth), Scale(kClientHeight), hwnd_, nullptr, instance, this);
   const std::array<HWND*, rflevel::kUnitCount> labels = {&Label1, &Label2, &Label3,
                                                          &Label5, &Label6, &Label7};
   for (std::size_t i = 0; i < rflevel::kUnitCount; ++i) {
@@ -239,13 +244,17 @@ void TForm1::BuildComponents() {
     const LayoutRow& row = kLayout[i];
     // Each label comes just before its field in the z-order, which makes it the field's name
     // for accessibility clients; the fields' own order gives the focus order.
-    *labels[i] = CreateWindowExW(0, WC_STATICW, WideFromUtf8(rflevel::LabelText(u)).c_str(),
-                                 WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, Panel1,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.control_id + 1)),
-                                 instance, nullptr);
+    const RECT label = LabelPlace(i);
+    *labels[i] = CreateWindowExW(
+        0, WC_STATICW, WideFromUtf8(rflevel::LabelText(u)).c_str(),
+        WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, label.left, label.top,
+        label.right - label.left, label.bottom - label.top, Panel1,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.control_id + 1)), instance, nullptr);
+    const RECT place = FieldPlace(i);
     const HWND field = CreateWindowExW(
         WS_EX_CLIENTEDGE, WC_EDITW, L"",
-        WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, 0, 0, 0, 0, Panel1,
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, place.left, place.top,
+        place.right - place.left, place.bottom - place.top, Panel1,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.control_id)), instance, nullptr);
     Field(u).Attach(field);
   }
@@ -281,19 +290,15 @@ int TForm1::Scale(int pixels) const {
 // program's character height where some face fits, else at the largest height that does.
 void TForm1::ChooseFont() {
   const HDC dc = GetDC(hwnd_);
-  std::vector<const wchar_t*> installed;
-  for (const wchar_t* face : kFontFaces) {
-    if (FontInstalled(dc, face)) installed.push_back(face);
-  }
-  SetWindowPos(Edit1.Handle(), nullptr, 0, 0, Scale(kFieldWidth), Scale(kFieldHeight),
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   UniqueFont chosen;
   for (int height = Scale(kFontPixelHeight); !chosen && height >= Scale(kSmallestFontPixelHeight);
        --height) {
-    for (const wchar_t* face : installed) {
+    for (const wchar_t* face : kFontFaces) {
       UniqueFont font(MakeFont(face, height));
-      if (font && TextWidth(dc, font.get(), kWidestDisplayText) <=
-                      FieldTextWidth(Edit1.Handle(), font.get())) {
+      // The system gives another face for one that is not installed.
+      if (!font || !HasFace(dc, font.get(), face)) continue;
+      if (TextWidth(dc, font.get(), kWidestDisplayText) <=
+          FieldTextWidth(Edit1.Handle(), font.get())) {
         chosen = std::move(font);
         break;
       }
@@ -308,6 +313,19 @@ void TForm1::ChooseFont() {
   font_ = std::move(chosen);
 }
 
+// Where field and label `row` (0 to 5) stand in the panel at the present dpi.
+RECT TForm1::FieldPlace(std::size_t row) const {
+  const int top = kFieldTop + static_cast<int>(row) * kFieldPitch;
+  return {Scale(kFieldLeft), Scale(top), Scale(kFieldLeft + kFieldWidth),
+          Scale(top + kFieldHeight)};
+}
+
+RECT TForm1::LabelPlace(std::size_t row) const {
+  const int top = kFieldTop + static_cast<int>(row) * kFieldPitch + kLabelDrop;
+  return {Scale(kLabelLeft), Scale(top), Scale(kLabelLeft + kLayout[row].label_width),
+          Scale(top + kLabelHeight)};
+}
+
 // Places every component by the layout at the present dpi, and gives the window its outer size.
 void TForm1::LayOut() {
   const SIZE outer = PinnedSize();
@@ -315,12 +333,12 @@ void TForm1::LayOut() {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   MoveWindow(Panel1, 0, 0, Scale(kClientWidth), Scale(kClientHeight), TRUE);
   for (std::size_t i = 0; i < rflevel::kUnitCount; ++i) {
-    const Unit u = rflevel::kUnits[i];
-    const int top = kFieldTop + static_cast<int>(i) * kFieldPitch;
-    MoveWindow(Field(u).Handle(), Scale(kFieldLeft), Scale(top), Scale(kFieldWidth),
-               Scale(kFieldHeight), TRUE);
-    MoveWindow(Label(u), Scale(kLabelLeft), Scale(top + kLabelDrop), Scale(kLayout[i].label_width),
-               Scale(kLabelHeight), TRUE);
+    const RECT field = FieldPlace(i);
+    const RECT label = LabelPlace(i);
+    MoveWindow(Field(rflevel::kUnits[i]).Handle(), field.left, field.top, field.right - field.left,
+               field.bottom - field.top, TRUE);
+    MoveWindow(Label(rflevel::kUnits[i]), label.left, label.top, label.right - label.left,
+               label.bottom - label.top, TRUE);
   }
 }
 
@@ -334,11 +352,10 @@ void TForm1::FormCreate(HWND) {
   RECT outer{};
   GetWindowRect(hwnd_, &outer);
   const SIZE size{outer.right - outer.left, outer.bottom - outer.top};
-  MONITORINFO primary{};
-  primary.cbSize = sizeof primary;
-  GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary);
-  const POINT at = PlacementFor(primary.rcMonitor, size);
-  SetWindowPos(hwnd_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const POINT at = PlacementFor(PrimaryMonitor(), size);
+  if (at.x != outer.left || at.y != outer.top) {
+    SetWindowPos(hwnd_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   pinned_ = true;
   application_.SetTitle(CreditText());
 }

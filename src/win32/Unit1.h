@@ -168,6 +168,8 @@ class TForm1 {
 
   void BuildComponents();
   void WireField(AdmittingEdit& field, rflevel::Unit u, void (TForm1::*key_press)(HWND, char&));
+  RECT FieldPlace(std::size_t row) const;
+  RECT LabelPlace(std::size_t row) const;
   void LayOut();
   void ChooseFont();
   int Scale(int pixels) const;

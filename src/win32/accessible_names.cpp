@@ -7,6 +7,16 @@
 
 namespace rflevel_win32 {
 
+namespace {
+
+// A function of a library loaded at run time, as its own type.
+template <class Function>
+Function Entry(HMODULE library, const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
+}  // namespace
+
 AccessibleNames::~AccessibleNames() {
   if (services_ != nullptr) {
     MSAAPROPID name = PROPID_ACC_NAME;
@@ -15,15 +25,24 @@ AccessibleNames::~AccessibleNames() {
     }
     services_->Release();
   }
-  if (com_started_) CoUninitialize();
+  if (co_uninitialize_ != nullptr) co_uninitialize_();
+  if (ole32_ != nullptr) FreeLibrary(ole32_);
 }
 
 void AccessibleNames::Annotate(const std::vector<std::pair<HWND, std::wstring>>& names) {
   if (std::exchange(tried_, true)) return;
-  const HRESULT started = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  com_started_ = SUCCEEDED(started);
-  if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                              IID_IAccPropServices, reinterpret_cast<void**>(&services_)))) {
+  ole32_ = LoadLibraryW(L"ole32.dll");
+  if (ole32_ == nullptr) return;
+  using CoInitializeExFunction = HRESULT(WINAPI*)(void*, DWORD);
+  using CoCreateInstanceFunction = HRESULT(WINAPI*)(REFCLSID, IUnknown*, DWORD, REFIID, void**);
+  const auto co_initialize_ex = Entry<CoInitializeExFunction>(ole32_, "CoInitializeEx");
+  const auto co_create_instance = Entry<CoCreateInstanceFunction>(ole32_, "CoCreateInstance");
+  if (co_initialize_ex == nullptr || co_create_instance == nullptr) return;
+  if (SUCCEEDED(co_initialize_ex(nullptr, COINIT_APARTMENTTHREADED))) {
+    co_uninitialize_ = Entry<void(WINAPI*)()>(ole32_, "CoUninitialize");
+  }
+  if (FAILED(co_create_instance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IAccPropServices, reinterpret_cast<void**>(&services_)))) {
     services_ = nullptr;
     return;
   }

@@ -5,7 +5,8 @@
 // once a client first asks a field for its accessible object, the program annotates all six
 // fields with their units' names through the system's accessibility property service, and the
 // system's own objects then answer with exactly that name. Nothing of this runs, nor is COM
-// started, until a client asks. Where the service is missing, the labels' captions stand.
+// started, until a client asks; COM's library is loaded then too, so that no start pays for it.
+// Where the service is missing, the labels' captions stand.
 #ifndef RFLEVEL_WIN32_ACCESSIBLE_NAMES_H_
 #define RFLEVEL_WIN32_ACCESSIBLE_NAMES_H_
 
@@ -34,7 +35,8 @@ class AccessibleNames {
 
  private:
   bool tried_ = false;
-  bool com_started_ = false;
+  HMODULE ole32_ = nullptr;
+  void(WINAPI* co_uninitialize_)() = nullptr;
   IAccPropServices* services_ = nullptr;
   std::vector<HWND> annotated_;
 };
