@@ -56,7 +56,12 @@ cleanup() {
   for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
     [ -n "$pid" ] && wait "$pid" 2>/dev/null
   done
-  [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
+  if [ -n "${WINEPREFIX:-}" ]; then
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    # The prefix is made afresh by each run; it takes most of a gigabyte.
+    rm -rf "$prefix"
+  fi
   rm -rf "$scratch"
 }
 trap cleanup EXIT
