@@ -3,7 +3,8 @@
 # labels, made the same way), under wine on Xvfb with openbox: the time from exec until the
 # window is mapped, and RSS and PSS one second later. A wineserver runs throughout, as it does
 # while any Windows program runs. The two programs take turns, RUNS starts each; medians are
-# reported, with their ratio.
+# reported, with their ratio, and the fastest start of each, which the load of a busy machine
+# disturbs least.
 #
 #   startup.sh WINDOWS_BUILD_DIR
 set -euo pipefail
@@ -13,7 +14,7 @@ source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 rflevel=$build/src/win32/rflevel.exe
 floor=$build/bench/win32/rflevel-startup-floor.exe
 wine=${RFLEVEL_WINE:-/usr/lib/wine/wine64}
-runs=${RUNS:-10}
+runs=${RUNS:-15}
 
 for tool in Xvfb openbox xprop c++ "$wine"; do
   command -v "$tool" >/dev/null || { echo "win32 startup: $tool is missing, nothing measured"; exit 0; }
@@ -82,5 +83,9 @@ row() { # row TITLE COLUMN FORMAT
   printf "%-26s %12${3} %12${3} %8.3f\n" "$1" "$r" "$f" "$(awk -v r="$r" -v f="$f" 'BEGIN {print r / f}')"
 }
 row "exec to window mapped, ms" 1 .1f
+fastest() { sort -g -k1,1 "$1" | head -n 1 | cut -d' ' -f1; }
+f=$(fastest "$scratch/floor.txt")
+r=$(fastest "$scratch/rflevel.txt")
+printf "%-26s %12.1f %12.1f %8.3f\n" "fastest start, ms" "$r" "$f" "$(awk -v r="$r" -v f="$f" 'BEGIN {print r / f}')"
 row "RSS 1 s later, KiB" 2 .0f
 row "PSS 1 s later, KiB" 3 .0f

@@ -31,16 +31,17 @@ constexpr DWORD kFormExStyle = WS_EX_TOPMOST | WS_EX_LAYERED;
 constexpr wchar_t kHelpItem[] = L"帮助";
 
 // The faces tried, in this order, where the window font is not installed or a field cannot
-// show the widest display text with it: common faces first, then narrow ones.
+// show the widest display text with it: the common sans-serif faces of Windows first, then
+// narrow faces (which fit where the others do not at the program's height), then the others.
 constexpr std::array<const wchar_t*, 9> kFontFaces = {kFontFace,
                                                       L"Microsoft Sans Serif",
+                                                      L"Arial Narrow",
+                                                      L"Liberation Sans Narrow",
+                                                      L"DejaVu Sans Condensed",
                                                       L"Tahoma",
                                                       L"Segoe UI",
-                                                      L"Arial Narrow",
                                                       L"Arial",
-                                                      L"Liberation Sans Narrow",
-                                                      L"Liberation Sans",
-                                                      L"DejaVu Sans Condensed"};
+                                                      L"Liberation Sans"};
 // The smallest character height tried, in pixels at 96 dpi, before the font is left as it is.
 constexpr int kSmallestFontPixelHeight = 8;
 
