@@ -382,11 +382,12 @@ void TForm1::OnWindowPosChanging(WINDOWPOS& position) const {
 // suggests; its size is the pinned size at that dpi.
 void TForm1::OnDpiChanged(UINT dpi, const RECT& suggested) {
   dpi_ = dpi;
+  // The fields at their new size first: the font is chosen by what they can show.
+  LayOut();
   ChooseFont();
   const SIZE outer = PinnedSize();
   SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, outer.cx, outer.cy,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  LayOut();
 }
 
 // The focus goes back to the field that had it when the window was left, with its caret and

@@ -50,6 +50,22 @@ SIZE ClientSize(HWND hwnd) {
   return {r.right, r.bottom};
 }
 
+// The width of the widest display text in `font`, and the width a field gives its text.
+int WidestTextWidth(HWND field, HFONT font) {
+  const HDC dc = GetDC(field);
+  const HGDIOBJ old = SelectObject(dc, font);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, rflevel_win32::kWidestDisplayText, 23, &extent);
+  SelectObject(dc, old);
+  ReleaseDC(field, dc);
+  return extent.cx;
+}
+
+int FieldTextWidth(HWND field) {
+  const auto margins = static_cast<DWORD>(SendMessageW(field, EM_GETMARGINS, 0, 0));
+  return ClientSize(field).cx - LOWORD(margins) - HIWORD(margins);
+}
+
 RECT PrimaryMonitor() {
   MONITORINFO info{};
   info.cbSize = sizeof info;
@@ -253,14 +269,7 @@ TEST_F(LayoutTest, EveryControlTakesTheWindowFontInWhichTheWidestDisplayTextFits
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(field, WM_GETFONT, 0, 0)), form_->Font());
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(form_->Label(u), WM_GETFONT, 0, 0)),
               form_->Font());
-    const HDC dc = GetDC(field);
-    const HGDIOBJ old = SelectObject(dc, form_->Font());
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, rflevel_win32::kWidestDisplayText, 23, &extent);
-    SelectObject(dc, old);
-    ReleaseDC(field, dc);
-    const auto margins = static_cast<DWORD>(SendMessageW(field, EM_GETMARGINS, 0, 0));
-    EXPECT_LE(extent.cx, ClientSize(field).cx - LOWORD(margins) - HIWORD(margins));
+    EXPECT_LE(WidestTextWidth(field, form_->Font()), FieldTextWidth(field));
   }
 }
 
@@ -299,6 +308,8 @@ TEST_F(LayoutTest, AnotherDpiScalesTheLayoutAndThePinnedSize) {
   EXPECT_EQ(font.lfHeight, -22);
   EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(form_->Edit1.Handle(), WM_GETFONT, 0, 0)),
             form_->Font());
+  EXPECT_LE(WidestTextWidth(form_->Edit6.Handle(), form_->Font()),
+            FieldTextWidth(form_->Edit6.Handle()));
 }
 
 // --- focus and selection ---
