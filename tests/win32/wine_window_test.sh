@@ -4,8 +4,8 @@
 # caption, the always-on-top state (given up while a box is open), the opacity, the pinned size
 # against a program's request, a drag, a maximise request and a double click on the caption,
 # the placement, that keys typed through the X server reach Edit1 and rewrite the other five
-# fields (read back by another program), the help menu, the help box and the error box, and
-# that closing ends the program with exit status 0.
+# fields (read back by another program), the help menu, the help box (from the menu and from
+# F1) and the error box, and that closing ends the program with exit status 0.
 #
 #   wine_window_test.sh WINE RFLEVEL_EXE READER_EXE PREFIX_SCRIPT PREFIX_DIR PROBE_DIR
 #                       OPENBOX_RC ARTIFACT_DIR
@@ -335,6 +335,18 @@ if wait_for 10 find_box; then
   fi
 else
   fail "no error box after typing -5 into Edit6"
+fi
+
+# --- F1 in a field opens the help box too -----------------------------------------------------
+xdotool windowactivate --sync "$window" 2>/dev/null
+xdotool key F1
+if wait_for 10 find_box; then
+  pass "F1 in a field opens the help box"
+  xdotool windowactivate --sync "$box" 2>/dev/null
+  xdotool key Escape
+  wait_for 10 no_box && pass "Escape closes the help box" || fail "the help box is still open"
+else
+  fail "no help box after F1"
 fi
 
 # --- closing the window ends the program with exit status 0 ---------------------------------
