@@ -113,3 +113,9 @@ test-aarch64: build
 clean: clean-more
 clean-more:
 	@rm -rf $(BUILD)-clang $(BUILD)-aarch64
+
+# Start-up of rflevel.exe beside a bare Win32 window with the same controls, under wine.
+.PHONY: windows-startup-bench
+bench: windows-startup-bench
+windows-startup-bench: windows
+	@bash bench/win32/startup.sh $(WINDOWS_BUILD)

@@ -1,0 +1,527 @@
+#include "Unit1.h"
+
+#include <commctrl.h>
+
+#include <cwchar>
+#include <initializer_list>
+
+#include "rflevel/decimal_separator.h"
+#include "rflevel/fault.h"
+#include "wide_text.h"
+
+#ifndef RFLEVEL_CREDIT_TEXT
+#define RFLEVEL_CREDIT_TEXT "rflevel"
+#endif
+
+namespace rflevel_win32 {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+using rflevel::Unit;
+
+constexpr wchar_t kFormClass[] = L"TForm1";
+constexpr wchar_t kPanelClass[] = L"TPanel";
+constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+// Under wine the X window manager sizes the window, and wine gives it the hints of a fixed
+// size only for a frame that cannot be dragged: there the frame is the fixed one.
+constexpr DWORD kWineFormStyle = kFormStyle & ~static_cast<DWORD>(WS_THICKFRAME);
+constexpr DWORD kFormExStyle = WS_EX_TOPMOST | WS_EX_LAYERED;
+constexpr wchar_t kHelpItem[] = L"帮助";
+
+// The faces tried, in this order, where the window font is not installed or a field cannot
+// show the widest display text with it: the common sans-serif faces of Windows first, then
+// narrow faces (which fit where the others do not at the program's height), then the others.
+constexpr std::array<const wchar_t*, 9> kFontFaces = {kFontFace,
+                                                      L"Microsoft Sans Serif",
+                                                      L"Arial Narrow",
+                                                      L"Liberation Sans Narrow",
+                                                      L"DejaVu Sans Condensed",
+                                                      L"Tahoma",
+                                                      L"Segoe UI",
+                                                      L"Arial",
+                                                      L"Liberation Sans"};
+// The smallest character height tried, in pixels at 96 dpi, before the font is left as it is.
+constexpr int kSmallestFontPixelHeight = 8;
+
+bool RunsUnderWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+DWORD FormStyle() {
+  static const DWORD style = RunsUnderWine() ? kWineFormStyle : kFormStyle;
+  return style;
+}
+
+RECT PrimaryMonitor() {
+  MONITORINFO primary{};
+  primary.cbSize = sizeof primary;
+  GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary);
+  return primary.rcMonitor;
+}
+
+HFONT MakeFont(const wchar_t* face, int pixel_height) {
+  LOGFONTW font{};
+  font.lfHeight = -pixel_height;  // the character height, without the internal leading
+  font.lfWeight = FW_NORMAL;
+  font.lfCharSet = DEFAULT_CHARSET;
+  font.lfQuality = DEFAULT_QUALITY;
+  wcsncpy(font.lfFaceName, face, LF_FACESIZE - 1);
+  return CreateFontIndirectW(&font);
+}
+
+bool HasFace(HDC dc, HFONT font, const wchar_t* face) {
+  const HGDIOBJ old = SelectObject(dc, font);
+  wchar_t given[LF_FACESIZE] = {};
+  GetTextFaceW(dc, LF_FACESIZE, given);
+  SelectObject(dc, old);
+  return _wcsicmp(given, face) == 0;
+}
+
+int TextWidth(HDC dc, HFONT font, const wchar_t* text) {
+  const HGDIOBJ old = SelectObject(dc, font);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text, static_cast<int>(std::wcslen(text)), &extent);
+  SelectObject(dc, old);
+  return extent.cx;
+}
+
+// The width a field gives its text with `font`: its client area less the margins the font sets.
+int FieldTextWidth(HWND field, HFONT font) {
+  SendMessageW(field, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  RECT client{};
+  GetClientRect(field, &client);
+  const auto margins = static_cast<DWORD>(SendMessageW(field, EM_GETMARGINS, 0, 0));
+  return client.right - LOWORD(margins) - HIWORD(margins);
+}
+
+}  // namespace
+
+std::wstring CreditText() { return WideFromUtf8(RFLEVEL_CREDIT_TEXT); }
+
+POINT PlacementFor(const RECT& screen, SIZE outer) {
+  return {screen.left + (screen.right - screen.left - outer.cx) / 2,
+          screen.top + (screen.bottom - screen.top - outer.cy) / 3};
+}
+
+TForm1::TForm1(TApplication& application) : application_(application), fields_(*this) {
+  RegisterClasses(application_.Instance(), application_.Icon());
+  // Made where and as large as it will be shown on the primary monitor, whose dpi is the
+  // system's, so that nothing is moved or sized again on the way.
+  dpi_ = GetDpiForSystem();
+  const SIZE outer = PinnedSize();
+  const POINT at = PlacementFor(PrimaryMonitor(), outer);
+  CreateWindowExW(kFormExStyle, kFormClass, kMainCaption, FormStyle(), at.x, at.y, outer.cx,
+                  outer.cy, application_.Handle(), nullptr, application_.Instance(), this);
+  if (hwnd_ != nullptr) SetLayeredWindowAttributes(hwnd_, 0, kOpacity, LWA_ALPHA);
+}
+
+TForm1::~TForm1() {
+  if (hwnd_ != nullptr) DestroyWindow(hwnd_);
+  if (PopupMenu1 != nullptr) DestroyMenu(PopupMenu1);
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::RegisterClasses(HINSTANCE instance, HICON icon) {
+  WNDCLASSEXW form{};
+  form.cbSize = sizeof form;
+  form.lpfnWndProc = &TForm1::WindowProc;
+  form.hInstance = instance;
+  form.hIcon = icon;
+  form.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  form.lpszClassName = kFormClass;
+  RegisterClassExW(&form);
+  WNDCLASSEXW panel = form;
+  panel.lpfnWndProc = &TForm1::PanelProc;
+  panel.hIcon = nullptr;
+  panel.lpszClassName = kPanelClass;
+  RegisterClassExW(&panel);
+}
+
+void TForm1::Show(int show) {
+  const bool maximized = show == SW_SHOWMAXIMIZED;
+  const bool minimized = show == SW_SHOWMINIMIZED || show == SW_MINIMIZE ||
+                         show == SW_SHOWMINNOACTIVE || show == SW_FORCEMINIMIZE;
+  ShowWindow(hwnd_, maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+  application_.Show(show);
+  if (minimized) application_.Minimize();
+}
+
+LRESULT CALLBACK TForm1::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<TForm1*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(hwnd, message, wparam, lparam);
+  try {
+    return self->HandleMessage(message, wparam, lparam);
+  } catch (...) {
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+  }
+}
+
+LRESULT TForm1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_CREATE:
+      return OnCreate();
+    case WM_GETMINMAXINFO:
+      OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lparam));
+      return 0;
+    case WM_WINDOWPOSCHANGING:
+      OnWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(lparam));
+      break;
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+      return 0;
+    case WM_ACTIVATE:
+      OnActivate(wparam);
+      return 0;
+    case WM_COMMAND:
+      OnCommand(wparam);
+      return 0;
+    case WM_SYSCOMMAND:
+      if (OnSysCommand(wparam)) return 0;
+      break;
+    case WM_SETTINGCHANGE:
+      OnSettingChange(lparam);
+      break;
+    case WM_CLOSE:
+      DestroyWindow(hwnd_);
+      return 0;
+    case WM_DESTROY:
+      // The end of the main window, in whatever way, is the program's normal end.
+      if (application_.MainWindow() == hwnd_) PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+      hwnd_ = nullptr;
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd_, message, wparam, lparam);
+}
+
+LRESULT CALLBACK TForm1::PanelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  switch (message) {
+    case WM_CONTEXTMENU:
+      if (form != nullptr) form->OnPanelContextMenu(reinterpret_cast<HWND>(wparam), lparam);
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, message, wparam, lparam);
+  }
+}
+
+LRESULT TForm1::OnCreate() {
+  const UINT dpi = GetDpiForWindow(hwnd_);
+  const bool rescaled = dpi != dpi_;
+  dpi_ = dpi;
+  BuildComponents();
+  ChooseFont();
+  if (rescaled) LayOut();
+  FormCreate(hwnd_);
+  return 0;
+}
+
+void TForm1::BuildComponents() {
+  const HINSTANCE instance = application_.Instance();
+  Panel1 =
+      CreateWindowExW(0, kPanelClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                      Scale(kClientWidth), Scale(kClientHeight), hwnd_, nullptr, instance, this);
+  const std::array<HWND*, rflevel::kUnitCount> labels = {&Label1, &Label2, &Label3,
+                                                         &Label5, &Label6, &Label7};
+  for (std::size_t i = 0; i < rflevel::kUnitCount; ++i) {
+    const Unit u = rflevel::kUnits[i];
+    const LayoutRow& row = kLayout[i];
+    // Each label comes just before its field in the z-order, which makes it the field's name
+    // for accessibility clients; the fields' own order gives the focus order.
+    const RECT label = LabelPlace(i);
+    *labels[i] = CreateWindowExW(
+        0, WC_STATICW, WideFromUtf8(rflevel::LabelText(u)).c_str(),
+        WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, label.left, label.top,
+        label.right - label.left, label.bottom - label.top, Panel1,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.control_id + 1)), instance, nullptr);
+    const RECT place = FieldPlace(i);
+    const HWND field = CreateWindowExW(
+        WS_EX_CLIENTEDGE, WC_EDITW, L"",
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, place.left, place.top,
+        place.right - place.left, place.bottom - place.top, Panel1,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.control_id)), instance, nullptr);
+    Field(u).Attach(field);
+  }
+  WireField(Edit1, Unit::kDbMicrovolt, &TForm1::Edit1KeyPress);
+  WireField(Edit2, Unit::kDbMillivolt, &TForm1::Edit2KeyPress);
+  WireField(Edit3, Unit::kDbm, &TForm1::Edit3KeyPress);
+  WireField(Edit4, Unit::kDbw, &TForm1::Edit4KeyPress);
+  WireField(Edit5, Unit::kMicrovolt, &TForm1::Edit5KeyPress);
+  WireField(Edit6, Unit::kMilliwatt, &TForm1::Edit6KeyPress);
+
+  PopupMenu1 = CreatePopupMenu();
+  AppendMenuW(PopupMenu1, MF_STRING | MF_ENABLED, N1, kHelpItem);
+}
+
+void TForm1::WireField(AdmittingEdit& field, Unit u, void (TForm1::*key_press)(HWND, char&)) {
+  field.SetKeyPressHandler(
+      [this, key_press](HWND sender, char& key) { (this->*key_press)(sender, key); });
+  field.SetEditHandler([this, u](HWND, const std::string& present, const std::string& candidate) {
+    return EditChange(u, present, candidate);
+  });
+  field.SetFaultReport([this](const std::wstring& text) { ShowErrorBox(text); });
+  field.SetNavigationHandler([this](HWND sender, bool backward) { MoveFocus(sender, backward); });
+  field.SetHelpHandler([this](HWND sender) { N1Click(sender); });
+  field.SetAccessibilityHandler([this](HWND) { NameFieldsForAccessibility(); });
+}
+
+int TForm1::Scale(int pixels) const {
+  return MulDiv(pixels, static_cast<int>(dpi_), USER_DEFAULT_SCREEN_DPI);
+}
+
+// The window font at the present dpi: the program's face where it is installed and the widest
+// display text fits a field with it, else the first other face with which it fits; at the
+// program's character height where some face fits, else at the largest height that does.
+void TForm1::ChooseFont() {
+  const HDC dc = GetDC(hwnd_);
+  UniqueFont chosen;
+  for (int height = Scale(kFontPixelHeight); !chosen && height >= Scale(kSmallestFontPixelHeight);
+       --height) {
+    for (const wchar_t* face : kFontFaces) {
+      UniqueFont font(MakeFont(face, height));
+      // The system gives another face for one that is not installed.
+      if (!font || !HasFace(dc, font.get(), face)) continue;
+      if (TextWidth(dc, font.get(), kWidestDisplayText) <=
+          FieldTextWidth(Edit1.Handle(), font.get())) {
+        chosen = std::move(font);
+        break;
+      }
+    }
+  }
+  ReleaseDC(hwnd_, dc);
+  if (!chosen) chosen.reset(MakeFont(kFontFace, Scale(kFontPixelHeight)));
+  for (const Unit u : rflevel::kUnits) {
+    SendMessageW(Field(u).Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(chosen.get()), FALSE);
+    SendMessageW(Label(u), WM_SETFONT, reinterpret_cast<WPARAM>(chosen.get()), FALSE);
+  }
+  font_ = std::move(chosen);
+}
+
+// Where field and label `row` (0 to 5) stand in the panel at the present dpi.
+RECT TForm1::FieldPlace(std::size_t row) const {
+  const int top = kFieldTop + static_cast<int>(row) * kFieldPitch;
+  return {Scale(kFieldLeft), Scale(top), Scale(kFieldLeft + kFieldWidth),
+          Scale(top + kFieldHeight)};
+}
+
+RECT TForm1::LabelPlace(std::size_t row) const {
+  const int top = kFieldTop + static_cast<int>(row) * kFieldPitch + kLabelDrop;
+  return {Scale(kLabelLeft), Scale(top), Scale(kLabelLeft + kLayout[row].label_width),
+          Scale(top + kLabelHeight)};
+}
+
+// Places every component by the layout at the present dpi, and gives the window its outer size.
+void TForm1::LayOut() {
+  const SIZE outer = PinnedSize();
+  SetWindowPos(hwnd_, nullptr, 0, 0, outer.cx, outer.cy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  MoveWindow(Panel1, 0, 0, Scale(kClientWidth), Scale(kClientHeight), TRUE);
+  for (std::size_t i = 0; i < rflevel::kUnitCount; ++i) {
+    const RECT field = FieldPlace(i);
+    const RECT label = LabelPlace(i);
+    MoveWindow(Field(rflevel::kUnits[i]).Handle(), field.left, field.top, field.right - field.left,
+               field.bottom - field.top, TRUE);
+    MoveWindow(Label(rflevel::kUnits[i]), label.left, label.top, label.right - label.left,
+               label.bottom - label.top, TRUE);
+  }
+}
+
+SIZE TForm1::PinnedSize() const {
+  RECT r{0, 0, Scale(kClientWidth), Scale(kClientHeight)};
+  AdjustWindowRectExForDpi(&r, FormStyle(), FALSE, kFormExStyle, dpi_);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+void TForm1::FormCreate(HWND) {
+  RECT outer{};
+  GetWindowRect(hwnd_, &outer);
+  const SIZE size{outer.right - outer.left, outer.bottom - outer.top};
+  const POINT at = PlacementFor(PrimaryMonitor(), size);
+  if (at.x != outer.left || at.y != outer.top) {
+    SetWindowPos(hwnd_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  pinned_ = true;
+  application_.SetTitle(CreditText());
+}
+
+// Minimum and maximum are the pinned size, so that no drag, maximising or request changes it.
+void TForm1::OnGetMinMaxInfo(MINMAXINFO& info) const {
+  const SIZE pinned = PinnedSize();
+  info.ptMinTrackSize = {pinned.cx, pinned.cy};
+  info.ptMaxTrackSize = {pinned.cx, pinned.cy};
+  info.ptMaxSize = {pinned.cx, pinned.cy};
+}
+
+// The limits above bind the user and the system; a request to size the window from anywhere
+// else (another program, the window manager of an X server under wine) is held to them here.
+void TForm1::OnWindowPosChanging(WINDOWPOS& position) const {
+  if (!pinned_ || (position.flags & SWP_NOSIZE) != 0 || IsIconic(hwnd_)) return;
+  const SIZE pinned = PinnedSize();
+  position.cx = pinned.cx;
+  position.cy = pinned.cy;
+}
+
+// On a monitor of another dpi the window keeps its layout at the new scale, where the system
+// suggests; its size is the pinned size at that dpi.
+void TForm1::OnDpiChanged(UINT dpi, const RECT& suggested) {
+  dpi_ = dpi;
+  // The fields at their new size first: the font is chosen by what they can show.
+  LayOut();
+  ChooseFont();
+  const SIZE outer = PinnedSize();
+  SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, outer.cx, outer.cy,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The focus goes back to the field that had it when the window was left, with its caret and
+// selection; on the first activation it goes to Edit1 with its whole text selected.
+void TForm1::OnActivate(WPARAM wparam) {
+  if (LOWORD(wparam) == WA_INACTIVE) {
+    const HWND focus = GetFocus();
+    if (focus != nullptr && IsChild(hwnd_, focus)) focus_ = focus;
+    return;
+  }
+  if (HIWORD(wparam) != 0) return;  // minimised
+  if (focus_ != nullptr && IsWindow(focus_)) {
+    SetFocus(focus_);
+  } else {
+    SetFocus(Edit1.Handle());
+    Edit1.SelectAll();
+  }
+}
+
+void TForm1::OnCommand(WPARAM wparam) {
+  if (HIWORD(wparam) == 0 && LOWORD(wparam) == N1) N1Click(hwnd_);
+}
+
+// Minimising the main window minimises the program to its task-bar button.
+bool TForm1::OnSysCommand(WPARAM wparam) {
+  if ((wparam & 0xfff0) != SC_MINIMIZE) return false;
+  application_.Minimize();
+  return true;
+}
+
+// A change of the regional settings takes effect for the next key; the fields keep their texts.
+void TForm1::OnSettingChange(LPARAM lparam) {
+  const auto* area = reinterpret_cast<const wchar_t*>(lparam);
+  if (area != nullptr && std::wcscmp(area, L"intl") == 0) rflevel::LoadDecimalSeparator();
+}
+
+// A right click on the panel or on a label (labels let the mouse through to the panel) opens
+// the help menu at the pointer.
+void TForm1::OnPanelContextMenu(HWND, LPARAM lparam) {
+  POINT at{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+  if (lparam == -1) GetCursorPos(&at);
+  TrackPopupMenu(PopupMenu1, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd_,
+                 nullptr);
+}
+
+void TForm1::Edit1KeyPress(HWND, char& key) { KeyPress(Unit::kDbMicrovolt, key); }
+void TForm1::Edit2KeyPress(HWND, char& key) { KeyPress(Unit::kDbMillivolt, key); }
+void TForm1::Edit3KeyPress(HWND, char& key) { KeyPress(Unit::kDbm, key); }
+void TForm1::Edit4KeyPress(HWND, char& key) { KeyPress(Unit::kDbw, key); }
+void TForm1::Edit5KeyPress(HWND, char& key) { KeyPress(Unit::kMicrovolt, key); }
+void TForm1::Edit6KeyPress(HWND, char& key) { KeyPress(Unit::kMilliwatt, key); }
+
+void TForm1::N1Click(HWND) { ShowBox(kHelpText, kHelpBoxStyle); }
+
+AdmittingEdit& TForm1::Field(Unit u) {
+  const std::array<AdmittingEdit*, rflevel::kUnitCount> fields = {&Edit1, &Edit2, &Edit3,
+                                                                  &Edit4, &Edit5, &Edit6};
+  return *fields[rflevel::Index(u)];
+}
+
+const AdmittingEdit& TForm1::Field(Unit u) const { return const_cast<TForm1*>(this)->Field(u); }
+
+HWND TForm1::Label(Unit u) const {
+  const std::array<HWND, rflevel::kUnitCount> labels = {Label1, Label2, Label3,
+                                                        Label5, Label6, Label7};
+  return labels[rflevel::Index(u)];
+}
+
+void TForm1::KeyPress(Unit u, char& key) {
+  const rflevel::UpdateOutcome outcome = rflevel::TypeKey(fields_, u, key, Field(u).Selection());
+  if (outcome.fault) throw rflevel::ArithmeticFault(*outcome.fault);
+  if (!outcome.apply) key = rflevel::kRefusedKey;
+}
+
+bool TForm1::EditChange(Unit u, const std::string& present, const std::string& candidate) {
+  struct PresentTextScope {
+    Fields& fields;
+    ~PresentTextScope() { fields.ClearPresentText(); }
+  } scope{fields_};
+  fields_.SetPresentText(u, present);
+  const rflevel::UpdateOutcome outcome = rflevel::EditField(fields_, u, candidate);
+  if (outcome.fault) throw rflevel::ArithmeticFault(*outcome.fault);
+  return outcome.apply;
+}
+
+std::string TForm1::Fields::FieldText(Unit u) const {
+  if (present_ && present_->unit == u) return present_->text;
+  return form_.Field(u).FieldBytes();
+}
+
+void TForm1::Fields::SetFieldText(Unit u, std::string_view text) {
+  const_cast<TForm1&>(form_).Field(u).SetFieldBytes(text);
+}
+
+// Tab and Shift+Tab cycle through the six fields; a field so entered has its whole text selected.
+void TForm1::MoveFocus(HWND from, bool backward) {
+  for (std::size_t i = 0; i < rflevel::kUnitCount; ++i) {
+    if (Field(rflevel::kUnits[i]).Handle() != from) continue;
+    const std::size_t next = (i + (backward ? rflevel::kUnitCount - 1 : 1)) % rflevel::kUnitCount;
+    AdmittingEdit& field = Field(rflevel::kUnits[next]);
+    SetFocus(field.Handle());
+    field.SelectAll();
+    return;
+  }
+}
+
+void TForm1::ShowErrorBox(const std::wstring& text) {
+  // A window that holds the mouse capture lets it go before the box takes the input.
+  if (const HWND capture = GetCapture()) SendMessageW(capture, WM_CANCELMODE, 0, 0);
+  ShowBox(text, kErrorBoxStyle);
+}
+
+// Both boxes: meanwhile the main window gives up staying on top, so that the box is above it;
+// afterwards the focus is back in the field that had it, with its caret and selection.
+void TForm1::ShowBox(const std::wstring& text, UINT style) {
+  SetStaysOnTop(false);
+  // Wine keeps a window on top that lies just above its owner in the z-order; there the box
+  // is put on top as well, so that it is still above the window.
+  const bool stays = (GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  application_.ShowMessageBox(text, application_.Title(), style, stays);
+  SetStaysOnTop(true);
+}
+
+void TForm1::NameFieldsForAccessibility() {
+  std::vector<std::pair<HWND, std::wstring>> names;
+  for (const Unit u : rflevel::kUnits) {
+    names.emplace_back(Field(u).Handle(), WideFromUtf8(rflevel::UnitName(u)));
+  }
+  accessible_names_.Annotate(names);
+}
+
+void TForm1::SetStaysOnTop(bool on) {
+  SetWindowPos(hwnd_, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+}  // namespace rflevel_win32

@@ -1,0 +1,120 @@
+// An EDIT control whose every edit is judged before it stands, through a window subclass.
+//
+// A typed character (WM_CHAR, backspace among them) goes to the key-press handler first, with
+// its 8-bit code; the control applies whatever code the handler leaves (0: nothing), at its
+// caret and over its selection, as it would apply the key itself. Every other edit (paste, cut,
+// clear, undo, Delete, Ctrl+Backspace, the editing menu, an input method's result, WM_SETTEXT
+// and EM_REPLACESEL sent by another program) is applied by the control and then put to the edit
+// handler once, with the text before and after it; an edit that does not stand is taken back,
+// so that the text, the caret and the selection are exactly as they were. Copying and moving
+// the caret are not edits, and neither are the program's own writes (SetFieldBytes).
+//
+// Tab and Shift+Tab go to the navigation handler, F1 to the help handler; a right click that
+// enters the field selects its whole text, a left click places the caret.
+//
+// Anything that escapes a handler while the control processes a message is caught here and
+// handed to the fault report; nothing crosses the system's code.
+#ifndef RFLEVEL_WIN32_ADMITTING_EDIT_H_
+#define RFLEVEL_WIN32_ADMITTING_EDIT_H_
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "rflevel/admission.h"
+
+namespace rflevel_win32 {
+
+class AdmittingEdit {
+ public:
+  // Raised for each typed character before the control applies it. `key` is the character's
+  // code, in and out: left unchanged the control applies it, set to 0 it never receives it.
+  using KeyPressHandler = std::function<void(HWND sender, char& key)>;
+  // Raised for every other edit, with the field's text before it and the text it would leave.
+  // Returns whether the edit stands.
+  using EditHandler =
+      std::function<bool(HWND sender, const std::string& present, const std::string& candidate)>;
+  // Shows what escaped a handler, as the text of the error box.
+  using FaultReport = std::function<void(const std::wstring& text)>;
+  // Tab (forward) and Shift+Tab (backward).
+  using NavigationHandler = std::function<void(HWND sender, bool backward)>;
+  using HelpHandler = std::function<void(HWND sender)>;
+  // Raised when an accessibility client first asks the field for its accessible object.
+  using AccessibilityHandler = std::function<void(HWND sender)>;
+
+  AdmittingEdit() = default;
+  AdmittingEdit(const AdmittingEdit&) = delete;
+  AdmittingEdit& operator=(const AdmittingEdit&) = delete;
+  ~AdmittingEdit();
+
+  // Takes `edit` over: subclasses it until it is destroyed or Detach is called.
+  void Attach(HWND edit);
+  void Detach();
+  HWND Handle() const { return hwnd_; }
+
+  void SetKeyPressHandler(KeyPressHandler handler) { key_press_ = std::move(handler); }
+  void SetEditHandler(EditHandler handler) { edit_ = std::move(handler); }
+  void SetFaultReport(FaultReport report) { fault_report_ = std::move(report); }
+  void SetNavigationHandler(NavigationHandler handler) { navigate_ = std::move(handler); }
+  void SetHelpHandler(HelpHandler handler) { help_ = std::move(handler); }
+  void SetAccessibilityHandler(AccessibilityHandler handler) {
+    accessibility_ = std::move(handler);
+  }
+
+  std::wstring Text() const;
+  // The text as the handlers see it.
+  std::string FieldBytes() const;
+  // A write by the program itself: it raises no handler.
+  void SetFieldBytes(std::string_view bytes);
+  // The caret and selection in bytes of the text.
+  rflevel::TextSelection Selection() const;
+  // Selects the whole text, as entering the field from the keyboard does.
+  void SelectAll();
+
+ private:
+  // What a refused edit must bring back. The anchor is where the selection started, the caret
+  // where it ends; they are equal when nothing is selected.
+  struct EditState {
+    std::wstring text;
+    DWORD anchor = 0;
+    DWORD caret = 0;
+  };
+  static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
+                                       UINT_PTR id, DWORD_PTR self);
+  LRESULT Guarded(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Process(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Default(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT OnChar(WPARAM wparam, LPARAM lparam);
+  LRESULT OnKeyDown(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT OnRightButtonDown(WPARAM wparam, LPARAM lparam);
+  void TypeCharacter(wchar_t unit, LPARAM lparam);
+  LRESULT ProcessJudged(UINT message, WPARAM wparam, LPARAM lparam);
+  void Judge(const EditState& before);
+  void TakeBack(const EditState& before);
+  EditState Capture() const;
+  void Restore(const EditState& state);
+  void Settle();
+  void Report(const std::wstring& text) const;
+
+  HWND hwnd_ = nullptr;
+  KeyPressHandler key_press_;
+  EditHandler edit_;
+  FaultReport fault_report_;
+  NavigationHandler navigate_;
+  HelpHandler help_;
+  AccessibilityHandler accessibility_;
+
+  // While the program writes the control itself, nothing it does is judged.
+  bool writing_ = false;
+  // The state after the last judged edit or program write, and a count of them, so that a
+  // message whose processing ran nested ones (Ctrl+V sends WM_PASTE) judges only the rest.
+  EditState settled_;
+  std::uint64_t serial_ = 0;
+};
+
+}  // namespace rflevel_win32
+
+#endif  // RFLEVEL_WIN32_ADMITTING_EDIT_H_

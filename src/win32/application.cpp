@@ -1,0 +1,198 @@
+#include "application.h"
+
+#include <cwchar>
+#include <vector>
+
+namespace rflevel_win32 {
+
+TApplication* Application = nullptr;
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"TApplication";
+
+POINT Centre(const RECT& r) {
+  return {r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2};
+}
+
+// Every visible and enabled top-level window of this thread, disabled; returns them.
+std::vector<HWND> DisableThreadWindows() {
+  std::vector<HWND> disabled;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND hwnd, LPARAM list) -> BOOL {
+        if (IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
+          reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&disabled));
+  for (HWND hwnd : disabled) EnableWindow(hwnd, FALSE);
+  return disabled;
+}
+
+}  // namespace
+
+TApplication::TApplication(HINSTANCE instance, const std::wstring& name) : instance_(instance) {
+  icon_ = LoadIconW(instance_, L"MAINICON");
+  if (icon_ == nullptr) icon_ = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));  // IDI_APPLICATION
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = &TApplication::WindowProc;
+  window_class.hInstance = instance_;
+  window_class.hIcon = icon_;
+  window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  window_class.lpszClassName = kClassName;
+  RegisterClassExW(&window_class);
+  const POINT centre = [] {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
+    return Centre(info.rcMonitor);
+  }();
+  CreateWindowExW(0, kClassName, name.c_str(),
+                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS, centre.x,
+                  centre.y, 0, 0, nullptr, nullptr, instance_, this);
+}
+
+TApplication::~TApplication() {
+  if (hwnd_ != nullptr) DestroyWindow(hwnd_);
+  UnregisterClassW(kClassName, instance_);
+  if (Application == this) Application = nullptr;
+}
+
+std::wstring TApplication::Title() const {
+  const int length = GetWindowTextLengthW(hwnd_);
+  std::wstring title(static_cast<std::size_t>(length) + 1, L'\0');
+  const int copied = GetWindowTextW(hwnd_, title.data(), length + 1);
+  title.resize(static_cast<std::size_t>(copied < 0 ? 0 : copied));
+  return title;
+}
+
+void TApplication::SetTitle(const std::wstring& title) { SetWindowTextW(hwnd_, title.c_str()); }
+
+void TApplication::Show(int show) {
+  const bool minimized = show == SW_SHOWMINIMIZED || show == SW_MINIMIZE ||
+                         show == SW_SHOWMINNOACTIVE || show == SW_FORCEMINIMIZE;
+  ShowWindow(hwnd_, minimized ? SW_SHOWMINNOACTIVE : SW_SHOWNOACTIVATE);
+}
+
+// The main window is hidden with the task-bar button's window, and comes back with it, whether
+// or not the system hides the windows an iconic window owns.
+void TApplication::Minimize() {
+  if (main_window_ != nullptr && IsWindowVisible(main_window_)) {
+    ShowWindow(main_window_, SW_HIDE);
+    main_window_hidden_ = true;
+  }
+  ShowWindow(hwnd_, SW_MINIMIZE);
+}
+
+void TApplication::OnSize(WPARAM wparam) {
+  if (wparam == SIZE_MINIMIZED || !main_window_hidden_) return;
+  main_window_hidden_ = false;
+  if (main_window_ == nullptr || !IsWindow(main_window_)) return;
+  ShowWindow(main_window_, SW_SHOW);
+  SetActiveWindow(main_window_);
+}
+
+// Puts the box on top of other windows as it is activated.
+LRESULT CALLBACK TApplication::PutBoxOnTop(int code, WPARAM wparam, LPARAM lparam) {
+  if (code == HCBT_ACTIVATE) {
+    const auto box = reinterpret_cast<HWND>(wparam);
+    wchar_t kind[16] = {};
+    GetClassNameW(box, kind, 16);
+    if (std::wcscmp(kind, L"#32770") == 0 && Application != nullptr &&
+        GetWindow(box, GW_OWNER) == Application->Handle()) {
+      SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+int TApplication::ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT style,
+                                 bool on_top) {
+  const HWND active = GetActiveWindow();
+  // The box opens over the application window: bring that to the active window's monitor.
+  bool moved = false;
+  RECT former{};
+  if (active != nullptr) {
+    const HMONITOR target = MonitorFromWindow(active, MONITOR_DEFAULTTONEAREST);
+    if (target != MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST)) {
+      MONITORINFO info{};
+      info.cbSize = sizeof info;
+      if (GetMonitorInfoW(target, &info) && GetWindowRect(hwnd_, &former)) {
+        MoveCentreTo(Centre(info.rcMonitor));
+        moved = true;
+      }
+    }
+  }
+  const std::vector<HWND> disabled = DisableThreadWindows();
+  const HHOOK hook =
+      on_top ? SetWindowsHookExW(WH_CBT, &TApplication::PutBoxOnTop, nullptr, GetCurrentThreadId())
+             : nullptr;
+  const int answer = MessageBoxW(hwnd_, text.c_str(), caption.c_str(), style);
+  if (hook != nullptr) UnhookWindowsHookEx(hook);
+  if (moved) MoveCentreTo(Centre(former));
+  for (HWND hwnd : disabled) {
+    if (IsWindow(hwnd)) EnableWindow(hwnd, TRUE);
+  }
+  if (active != nullptr && IsWindow(active)) SetActiveWindow(active);
+  return answer;
+}
+
+void TApplication::MoveCentreTo(POINT centre) {
+  RECT r{};
+  GetWindowRect(hwnd_, &r);
+  SetWindowPos(hwnd_, nullptr, centre.x - (r.right - r.left) / 2, centre.y - (r.bottom - r.top) / 2,
+               0, 0, kMoveOnly);
+}
+
+LRESULT CALLBACK TApplication::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* self =
+        static_cast<TApplication*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<TApplication*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(hwnd, message, wparam, lparam);
+  try {
+    return self->HandleMessage(message, wparam, lparam);
+  } catch (...) {
+    return 0;
+  }
+}
+
+LRESULT TApplication::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_CLOSE:
+      // Closing from the task-bar button closes the main window, which ends the program.
+      if (main_window_ != nullptr && IsWindow(main_window_)) {
+        PostMessageW(main_window_, WM_CLOSE, 0, 0);
+      }
+      return 0;
+    case WM_ACTIVATE:
+      OnActivate(wparam);
+      return 0;
+    case WM_SIZE:
+      OnSize(wparam);
+      return 0;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+      hwnd_ = nullptr;
+      return 0;
+    default:
+      return DefWindowProcW(hwnd_, message, wparam, lparam);
+  }
+}
+
+// The application window never keeps the activation: it hands it to the main window, once the
+// program is restored from its task-bar button and while no box has the main window disabled.
+void TApplication::OnActivate(WPARAM wparam) {
+  if (LOWORD(wparam) == WA_INACTIVE || HIWORD(wparam) != 0) return;
+  if (main_window_ != nullptr && IsWindowVisible(main_window_) && IsWindowEnabled(main_window_)) {
+    SetActiveWindow(main_window_);
+  }
+}
+
+}  // namespace rflevel_win32

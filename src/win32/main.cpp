@@ -1,0 +1,31 @@
+// rflevel: converts one RF signal level between six units, as the user types.
+#include <windows.h>
+// The headers that need <windows.h> first:
+#include <commctrl.h>
+
+#include "Unit1.h"
+#include "application.h"
+#include "rflevel/decimal_separator.h"
+#include "rflevel/floating_point.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+  rflevel::InitFloatingPoint();
+  rflevel::LoadDecimalSeparator();
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+
+  rflevel_win32::TApplication application(instance, L"rflevel");
+  rflevel_win32::Application = &application;
+  rflevel_win32::TForm1 form(application);
+  rflevel_win32::Form1 = &form;
+  application.SetMainWindow(form.Handle());
+  form.Show(show);
+
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  // The loop ends when the main window closes, in whatever way; that is a normal end.
+  return 0;
+}

@@ -1,0 +1,439 @@
+// The six fields driven by the messages the system and other programs send: what each field
+// applies, what the others show, and what a fault leaves. Expected texts come from the
+// conversion core itself, where the core's own tests pin them to the digit.
+#include <gtest/gtest.h>
+
+#include "rflevel/decimal_separator.h"
+#include "wide_text.h"
+#include "window_test_support.h"
+
+using rflevel::Unit;
+using namespace win32_test;
+
+namespace {
+
+class FieldsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rflevel::SetDecimalSeparator('.');
+    form_ = ShowMainWindow();
+    ASSERT_NE(form_->Handle(), nullptr);
+  }
+  void TearDown() override {
+    EXPECT_TRUE(boxes_.Take().empty()) << "a box was shown that the test did not expect";
+    form_.reset();
+    Pump();
+    rflevel::SetDecimalSeparator('.');
+  }
+  AdmittingEdit& field(Unit u) { return form_->Field(u); }
+  // Puts a text into a field that no level would give, so that any write shows.
+  void MarkStale(Unit u) { field(u).SetFieldBytes("stale"); }
+  void Select(AdmittingEdit& f, DWORD anchor, DWORD caret) {
+    SetFocus(f.Handle());
+    SendMessageW(f.Handle(), EM_SETSEL, anchor, caret);
+  }
+  SeenBox OnlyBox() {
+    std::vector<SeenBox> boxes = boxes_.Take();
+    EXPECT_EQ(boxes.size(), 1u);
+    return boxes.empty() ? SeenBox{} : boxes.front();
+  }
+
+  BoxCatcher boxes_;
+  std::unique_ptr<TForm1> form_;
+};
+
+// --- typed keys ---
+
+TEST_F(FieldsTest, TypingIntoEachFieldRewritesTheOtherFiveWithTheCoreTexts) {
+  struct Case {
+    Unit unit;
+    const wchar_t* typed;
+    double level;
+  };
+  const Case cases[] = {{Unit::kDbMicrovolt, L"25", 25.0}, {Unit::kDbMillivolt, L"-3.5", -3.5},
+                        {Unit::kDbm, L"0", 0.0},           {Unit::kDbw, L"-30", -30.0},
+                        {Unit::kMicrovolt, L"1", 1.0},     {Unit::kMilliwatt, L"2.5", 2.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(rflevel::UnitName(c.unit));
+    form_ = ShowMainWindow();
+
+    Type(field(c.unit), c.typed);
+
+    EXPECT_EQ(FieldTexts(*form_), CoreTexts(c.unit, c.level, c.typed));
+  }
+}
+
+TEST_F(FieldsTest, TypingFourIntoTheEmptyDbMicrovoltFieldGivesTheKnownTexts) {
+  Type(form_->Edit1, L"4");
+
+  const Texts expected = {
+      L"4", L"-56", L"-103", L"-133", L"1.58489319246111", L"5.01187233627272E-11"};
+  EXPECT_EQ(FieldTexts(*form_), expected);
+}
+
+TEST_F(FieldsTest, KeysOutsideTheNumberAlphabetAreRefusedAndWriteNothing) {
+  const struct {
+    const char* name;
+    wchar_t code;
+  } keys[] = {{"letter", L'a'},         {"exponent mark", L'e'}, {"blank", L' '},
+              {"plus", L'+'},           {"comma", L','},         {"Enter", L'\r'},
+              {"Escape", L'\x1b'},      {"Ctrl+Q", L'\x11'},     {"euro sign", L'\x20ac'},
+              {"surrogate", L'\xd835'}, {"micro sign", L'\xb5'}};
+  for (const auto& key : keys) {
+    SCOPED_TRACE(key.name);
+    form_ = ShowMainWindow();
+    Type(form_->Edit1, L"5");
+    MarkStale(Unit::kDbMillivolt);
+
+    SendMessageW(form_->Edit1.Handle(), WM_CHAR, key.code, 1);
+
+    EXPECT_EQ(form_->Edit1.Text(), L"5");
+    EXPECT_EQ(SelectionOf(form_->Edit1), (Selection{1, 1}));
+    EXPECT_EQ(form_->Edit2.Text(), L"stale");
+  }
+}
+
+TEST_F(FieldsTest, AnAdmittedKeyThatLeavesAnUnreadableTextHandsOnThePresentLevel) {
+  Type(form_->Edit1, L"5");
+  MarkStale(Unit::kDbMillivolt);
+
+  Type(form_->Edit1, L"-");
+
+  EXPECT_EQ(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, 5, L"5"));
+}
+
+TEST_F(FieldsTest, TypingWithTheCaretInTheMiddleAppliesTheKeyAtTheCaret) {
+  Type(form_->Edit1, L"5");
+  Select(form_->Edit1, 0, 0);
+
+  Type(form_->Edit1, L"1");
+
+  EXPECT_EQ(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, 15, L"15"));
+  EXPECT_EQ(SelectionOf(form_->Edit1), (Selection{1, 1}));
+}
+
+TEST_F(FieldsTest, TypingOverASelectionReplacesIt) {
+  Type(form_->Edit1, L"123");
+  Select(form_->Edit1, 0, 3);
+
+  Type(form_->Edit1, L"4");
+
+  EXPECT_EQ(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, 4, L"4"));
+}
+
+TEST_F(FieldsTest, ARefusedKeyKeepsTheCaretAndTheSelectionWhicheverWayItRuns) {
+  const struct {
+    const char* name;
+    DWORD anchor;
+    DWORD caret;
+  } selections[] = {{"caret only", 1, 1}, {"rightwards", 1, 2}, {"leftwards", 3, 1}};
+  for (const auto& s : selections) {
+    SCOPED_TRACE(s.name);
+    form_ = ShowMainWindow();
+    Type(form_->Edit1, L"123");
+    Select(form_->Edit1, s.anchor, s.caret);
+
+    Type(form_->Edit1, L"x");
+
+    EXPECT_EQ(form_->Edit1.Text(), L"123");
+    EXPECT_EQ(SelectionOf(form_->Edit1), (Selection{s.anchor, s.caret}));
+  }
+}
+
+TEST_F(FieldsTest, BackspaceDeletesTheCharacterBeforeTheCaret) {
+  Type(form_->Edit1, L"123");
+  Select(form_->Edit1, 2, 2);
+
+  Type(form_->Edit1, L"\b");
+
+  EXPECT_EQ(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, 13, L"13"));
+  EXPECT_EQ(SelectionOf(form_->Edit1), (Selection{1, 1}));
+}
+
+TEST_F(FieldsTest, BackspaceToALoneMinusIsAppliedAndWritesNothing) {
+  Type(form_->Edit1, L"-5");
+  const Texts before = FieldTexts(*form_);
+
+  Type(form_->Edit1, L"\b");
+
+  Texts expected = before;
+  expected[0] = L"-";
+  EXPECT_EQ(FieldTexts(*form_), expected);
+}
+
+TEST_F(FieldsTest, ZeroThenPointThenDigitsInTheMilliwattFieldReachMinusThirtyDbm) {
+  Type(form_->Edit6, L"0.");
+  EXPECT_EQ(FieldTexts(*form_), (Texts{L"", L"", L"", L"", L"", L"0."}));
+
+  Type(form_->Edit6, L"001");
+
+  EXPECT_EQ(FieldTexts(*form_), CoreTexts(Unit::kMilliwatt, 0.001, L"0.001"));
+  EXPECT_EQ(form_->Edit3.Text(), L"-30");
+}
+
+TEST_F(FieldsTest, CtrlBackspaceNeverLeavesAnUnreadableText) {
+  Type(form_->Edit1, L"12");
+
+  SendMessageW(form_->Edit1.Handle(), WM_CHAR, 0x7f, 1);
+
+  // The control deletes the word before the caret, or types DEL, or ignores it: whichever, the
+  // result is judged, and a DEL would make the text unreadable and be taken back.
+  const std::wstring text = form_->Edit1.Text();
+  EXPECT_TRUE(text == L"" || text == L"12") << rflevel_win32::Utf8FromWide(text);
+}
+
+// --- edits that are not typed keys ---
+
+TEST_F(FieldsTest, PastingAReadableTextAppliesItAndRewritesTheOthers) {
+  Type(form_->Edit1, L"7");
+  Select(form_->Edit1, 0, 1);
+  SetClipboardText(L"20");
+
+  SendMessageW(form_->Edit1.Handle(), WM_PASTE, 0, 0);
+
+  EXPECT_EQ(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, 20, L"20"));
+}
+
+TEST_F(FieldsTest, CtrlVPastesThroughTheSameJudgement) {
+  SetClipboardText(L"abc");
+  SendMessageW(form_->Edit1.Handle(), WM_CHAR, 0x16, 1);
+  EXPECT_EQ(form_->Edit1.Text(), L"");
+
+  SetClipboardText(L"30");
+  SendMessageW(form_->Edit1.Handle(), WM_CHAR, 0x16, 1);
+  EXPECT_EQ(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, 30, L"30"));
+}
+
+TEST_F(FieldsTest, PastingAnUnreadableTextKeepsTextCaretAndSelection) {
+  const struct {
+    const char* name;
+    DWORD anchor;
+    DWORD caret;
+  } selections[] = {{"caret only", 1, 1}, {"rightwards", 1, 2}, {"leftwards", 2, 1}};
+  for (const auto& s : selections) {
+    SCOPED_TRACE(s.name);
+    form_ = ShowMainWindow();
+    Type(form_->Edit1, L"123");
+    Select(form_->Edit1, s.anchor, s.caret);
+    MarkStale(Unit::kDbMillivolt);
+    SetClipboardText(L"abc");
+
+    SendMessageW(form_->Edit1.Handle(), WM_PASTE, 0, 0);
+
+    EXPECT_EQ(form_->Edit1.Text(), L"123");
+    EXPECT_EQ(SelectionOf(form_->Edit1), (Selection{s.anchor, s.caret}));
+    // As for a refused key, the level of the present text is handed on.
+    EXPECT_EQ(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, 123, L"123"));
+  }
+}
+
+TEST_F(FieldsTest, PastingTextOutsideLatin1IsUnreadable) {
+  for (const wchar_t* pasted : {L"5\x20ac", L"5\xd835\xdfd3", L"5\xb5"}) {
+    SCOPED_TRACE(rflevel_win32::Utf8FromWide(pasted));
+    form_ = ShowMainWindow();
+    MarkStale(Unit::kDbMillivolt);
+    SetClipboardText(pasted);
+
+    SendMessageW(form_->Edit1.Handle(), WM_PASTE, 0, 0);
+
+    EXPECT_EQ(form_->Edit1.Text(), L"");
+    EXPECT_EQ(form_->Edit2.Text(), L"stale");
+  }
+}
+
+TEST_F(FieldsTest, CuttingTheSelectionRewritesTheOthersFromTheRest) {
+  Type(form_->Edit1, L"123");
+  Select(form_->Edit1, 1, 3);
+
+  SendMessageW(form_->Edit1.Handle(), WM_CUT, 0, 0);
+
+  EXPECT_EQ(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, 1, L"1"));
+  EXPECT_EQ(ClipboardText(), L"23");
+}
+
+TEST_F(FieldsTest, ClearingTheSelectionRewritesTheOthersFromTheRest) {
+  Type(form_->Edit1, L"123");
+  Select(form_->Edit1, 0, 1);
+
+  SendMessageW(form_->Edit1.Handle(), WM_CLEAR, 0, 0);
+
+  EXPECT_EQ(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, 23, L"23"));
+}
+
+TEST_F(FieldsTest, TheDeleteKeyRewritesTheOthersAndIsRefusedWhereItLeavesAnUnreadableText) {
+  Type(form_->Edit1, L"123");
+  Select(form_->Edit1, 0, 0);
+
+  PressKey(form_->Edit1.Handle(), VK_DELETE);
+  EXPECT_EQ(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, 23, L"23"));
+
+  SetClipboardText(L"1e-5");
+  Select(form_->Edit1, 0, 2);
+  SendMessageW(form_->Edit1.Handle(), WM_PASTE, 0, 0);
+  EXPECT_EQ(form_->Edit1.Text(), L"1e-5");
+  Select(form_->Edit1, 1, 1);
+
+  PressKey(form_->Edit1.Handle(), VK_DELETE);
+  EXPECT_EQ(form_->Edit1.Text(), L"1e-5");
+  EXPECT_EQ(SelectionOf(form_->Edit1), (Selection{1, 1}));
+}
+
+TEST_F(FieldsTest, CopyingOnlyCopies) {
+  Type(form_->Edit1, L"123");
+  Select(form_->Edit1, 0, 3);
+  MarkStale(Unit::kDbMillivolt);
+  Select(form_->Edit1, 0, 3);
+
+  SendMessageW(form_->Edit1.Handle(), WM_COPY, 0, 0);
+
+  EXPECT_EQ(ClipboardText(), L"123");
+  EXPECT_EQ(form_->Edit1.Text(), L"123");
+  EXPECT_EQ(form_->Edit2.Text(), L"stale");
+}
+
+TEST_F(FieldsTest, UndoBringsBackTheTextBeforeAndRewritesTheOthers) {
+  SetClipboardText(L"12");
+  SendMessageW(form_->Edit1.Handle(), WM_PASTE, 0, 0);
+  Select(form_->Edit1, 0, 2);
+  SetClipboardText(L"7");
+  SendMessageW(form_->Edit1.Handle(), WM_PASTE, 0, 0);
+  EXPECT_EQ(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, 7, L"7"));
+
+  SendMessageW(form_->Edit1.Handle(), EM_UNDO, 0, 0);
+  EXPECT_EQ(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, 12, L"12"));
+
+  // The control's undo is one step that undoes itself.
+  SendMessageW(form_->Edit1.Handle(), WM_UNDO, 0, 0);
+  EXPECT_EQ(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, 7, L"7"));
+}
+
+TEST_F(FieldsTest, AnUndoThatWouldLeaveAnUnreadableTextIsRefused) {
+  // Written by the program, which is no edit of the user's; the undo would bring it back.
+  form_->Edit1.SetFieldBytes("abc");
+  Select(form_->Edit1, 0, 3);
+  SendMessageW(form_->Edit1.Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"5"));
+  EXPECT_EQ(form_->Edit1.Text(), L"5");
+
+  SendMessageW(form_->Edit1.Handle(), EM_UNDO, 0, 0);
+
+  EXPECT_EQ(form_->Edit1.Text(), L"5");
+}
+
+TEST_F(FieldsTest, TextSetFromOutsideTheProgramIsJudgedLikeAnyEdit) {
+  Type(form_->Edit1, L"5");
+  MarkStale(Unit::kDbMillivolt);
+
+  SetWindowTextW(form_->Edit1.Handle(), L"x");
+  EXPECT_EQ(form_->Edit1.Text(), L"5");
+  EXPECT_EQ(form_->Edit2.Text(), CoreText(Unit::kDbMillivolt, Unit::kDbMicrovolt, 5));
+
+  SendMessageW(form_->Edit1.Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"40"));
+  EXPECT_EQ(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, 40, L"40"));
+
+  Select(form_->Edit1, 2, 2);
+  SendMessageW(form_->Edit1.Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L".5"));
+  EXPECT_EQ(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, 40.5, L"40.5"));
+
+  SendMessageW(form_->Edit1.Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"+"));
+  EXPECT_EQ(form_->Edit1.Text(), L"40.5");
+}
+
+TEST_F(FieldsTest, WhatAnInputMethodCommitsIsJudgedLikeAnyEdit) {
+  // The control types what the input method sends as characters of its own.
+  SendMessageW(form_->Edit1.Handle(), WM_IME_CHAR, L'5', 1);
+  Pump();
+  EXPECT_EQ(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, 5, L"5"));
+
+  SendMessageW(form_->Edit1.Handle(), WM_IME_CHAR, L'\x4e94', 1);  // 五
+  Pump();
+  EXPECT_EQ(form_->Edit1.Text(), L"5");
+}
+
+TEST_F(FieldsTest, TheProgramsOwnWritesAreNoEdits) {
+  MarkStale(Unit::kDbMillivolt);
+
+  form_->Edit1.SetFieldBytes("abc");
+
+  EXPECT_EQ(form_->Edit1.Text(), L"abc");
+  EXPECT_EQ(form_->Edit2.Text(), L"stale");
+}
+
+// --- faults ---
+
+TEST_F(FieldsTest, AnOverflowShowsOneErrorBoxAndKeepsTheFieldsWrittenBeforeIt) {
+  Type(form_->Edit1, L"4942");
+  const std::wstring mw_before = form_->Edit6.Text();
+
+  Type(form_->Edit1, L"8");
+
+  const SeenBox box = OnlyBox();
+  EXPECT_EQ(box.text, L"Floating point overflow.");
+  EXPECT_EQ(box.caption, rflevel_win32::Application->Title());
+  EXPECT_EQ(box.caption, rflevel_win32::CreditText());
+  EXPECT_TRUE(box.stop_icon);
+  EXPECT_EQ(box.buttons, (std::vector<std::wstring>{L"OK"}));
+  EXPECT_TRUE(box.closed);
+  const Texts expected = {L"4942",
+                          CoreText(Unit::kDbMillivolt, Unit::kDbMicrovolt, 49428),
+                          CoreText(Unit::kDbm, Unit::kDbMicrovolt, 49428),
+                          CoreText(Unit::kDbw, Unit::kDbMicrovolt, 49428),
+                          CoreText(Unit::kMicrovolt, Unit::kDbMicrovolt, 49428),
+                          mw_before};
+  EXPECT_EQ(FieldTexts(*form_), expected);
+  EXPECT_EQ(SelectionOf(form_->Edit1), (Selection{4, 4}));
+}
+
+TEST_F(FieldsTest, TheKeyAfterAFaultIsProcessedNormally) {
+  Type(form_->Edit1, L"4942");
+  Type(form_->Edit1, L"8");
+  EXPECT_EQ(boxes_.Take().size(), 1u);
+
+  Type(form_->Edit1, L"\b");
+
+  EXPECT_EQ(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, 494, L"494"));
+}
+
+TEST_F(FieldsTest, ANegativeLevelInALinearFieldShowsTheInvalidOperationBox) {
+  Type(form_->Edit6, L"-");
+
+  Type(form_->Edit6, L"5");
+
+  EXPECT_EQ(OnlyBox().text, L"Invalid floating point operation.");
+  EXPECT_EQ(FieldTexts(*form_), (Texts{L"", L"", L"", L"", L"", L"-"}));
+}
+
+TEST_F(FieldsTest, APasteThatFaultsIsRefusedAndShowsTheErrorBox) {
+  SetClipboardText(L"49428");
+
+  SendMessageW(form_->Edit1.Handle(), WM_PASTE, 0, 0);
+
+  EXPECT_EQ(OnlyBox().text, L"Floating point overflow.");
+  EXPECT_EQ(form_->Edit1.Text(), L"");
+  EXPECT_EQ(form_->Edit5.Text(), CoreText(Unit::kMicrovolt, Unit::kDbMicrovolt, 49428));
+  EXPECT_EQ(form_->Edit6.Text(), L"");
+}
+
+// --- the decimal separator ---
+
+TEST_F(FieldsTest, TheCurrentSeparatorIsTypedAsTheSeparator) {
+  rflevel::SetDecimalSeparator(',');
+
+  Type(form_->Edit1, L"1,5");
+
+  EXPECT_EQ(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, 1.5, L"1,5"));
+  EXPECT_EQ(form_->Edit2.Text(), L"-58,5");
+}
+
+TEST_F(FieldsTest, AChangeOfTheRegionalSettingsReloadsTheSeparatorAndRewritesNoField) {
+  rflevel::SetDecimalSeparator(',');
+  Type(form_->Edit1, L"1,5");
+  const Texts before = FieldTexts(*form_);
+
+  SendMessageW(form_->Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+
+  // The test prefix's user locale is English, whose separator is ".".
+  EXPECT_EQ(rflevel::DecimalSeparator(), '.');
+  EXPECT_EQ(FieldTexts(*form_), before);
+}
+
+}  // namespace

@@ -1,0 +1,496 @@
+// The main window as built: its components by kind, parent, geometry and text; its caption,
+// owner, pinned size, placement, stay-on-top state, opacity, colours and font; its scaling for
+// another dpi; focus and selection; the fields' accessible names; the start-up requests; and
+// the end of the program.
+#include <windows.h>
+// The headers that need <windows.h> first:
+#include <gtest/gtest.h>
+#include <oleacc.h>
+
+#include <cstdio>
+#include <cwchar>
+
+#include "wide_text.h"
+#include "window_test_support.h"
+
+using rflevel::Unit;
+using namespace win32_test;
+
+namespace {
+
+std::wstring ClassOf(HWND hwnd) {
+  wchar_t name[64] = {};
+  GetClassNameW(hwnd, name, 64);
+  return name;
+}
+
+std::wstring TextOf(HWND hwnd) {
+  wchar_t text[256] = {};
+  GetWindowTextW(hwnd, text, 256);
+  return text;
+}
+
+// A window's rectangle in its parent's client area.
+RECT PlaceInParent(HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+SIZE OuterSize(HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+SIZE ClientSize(HWND hwnd) {
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  return {r.right, r.bottom};
+}
+
+// The width of the widest display text in `font`, and the width a field gives its text.
+int WidestTextWidth(HWND field, HFONT font) {
+  const HDC dc = GetDC(field);
+  const HGDIOBJ old = SelectObject(dc, font);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, rflevel_win32::kWidestDisplayText, 23, &extent);
+  SelectObject(dc, old);
+  ReleaseDC(field, dc);
+  return extent.cx;
+}
+
+int FieldTextWidth(HWND field) {
+  const auto margins = static_cast<DWORD>(SendMessageW(field, EM_GETMARGINS, 0, 0));
+  return ClientSize(field).cx - LOWORD(margins) - HIWORD(margins);
+}
+
+RECT PrimaryMonitor() {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
+  return info.rcMonitor;
+}
+
+class LayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form_ = ShowMainWindow();
+    ASSERT_NE(form_->Handle(), nullptr);
+  }
+  void TearDown() override {
+    EXPECT_TRUE(boxes_.Take().empty()) << "a box was shown that the test did not expect";
+    form_.reset();
+    Pump();
+  }
+
+  BoxCatcher boxes_;
+  std::unique_ptr<TForm1> form_;
+};
+
+TEST_F(LayoutTest, EachComponentHasTheKindParentGeometryAndTextOfTheLayout) {
+  const struct {
+    const char* name;
+    HWND window;
+    const wchar_t* kind;
+    HWND parent;
+    RECT place;
+    const wchar_t* text;
+  } rows[] = {
+      {"Panel1", form_->Panel1, L"TPanel", form_->Handle(), {0, 0, 185, 148}, L""},
+      {"Edit1", form_->Edit1.Handle(), L"Edit", form_->Panel1, {2, 2, 132, 23}, L""},
+      {"Label1", form_->Label1, L"Static", form_->Panel1, {140, 5, 175, 18}, L"dB\u03bcV   "},
+      {"Edit2", form_->Edit2.Handle(), L"Edit", form_->Panel1, {2, 26, 132, 47}, L""},
+      {"Label2", form_->Label2, L"Static", form_->Panel1, {140, 29, 177, 42}, L"dBmV   "},
+      {"Edit3", form_->Edit3.Handle(), L"Edit", form_->Panel1, {2, 50, 132, 71}, L""},
+      {"Label3", form_->Label3, L"Static", form_->Panel1, {140, 53, 170, 66}, L"dBm   "},
+      {"Edit4", form_->Edit4.Handle(), L"Edit", form_->Panel1, {2, 74, 132, 95}, L""},
+      {"Label5", form_->Label5, L"Static", form_->Panel1, {140, 77, 173, 90}, L"dBW   "},
+      {"Edit5", form_->Edit5.Handle(), L"Edit", form_->Panel1, {2, 98, 132, 119}, L""},
+      {"Label6", form_->Label6, L"Static", form_->Panel1, {140, 101, 162, 114}, L"\u03bcV   "},
+      {"Edit6", form_->Edit6.Handle(), L"Edit", form_->Panel1, {2, 122, 132, 143}, L""},
+      {"Label7", form_->Label7, L"Static", form_->Panel1, {140, 125, 168, 138}, L"mW   "},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_NE(row.window, nullptr);
+    EXPECT_EQ(ClassOf(row.window), row.kind);
+    EXPECT_EQ(GetParent(row.window), row.parent);
+    const RECT place = PlaceInParent(row.window);
+    EXPECT_EQ(place.left, row.place.left);
+    EXPECT_EQ(place.top, row.place.top);
+    EXPECT_EQ(place.right, row.place.right);
+    EXPECT_EQ(place.bottom, row.place.bottom);
+    EXPECT_EQ(TextOf(row.window), row.text);
+    EXPECT_TRUE(IsWindowVisible(row.window));
+    const LONG style = GetWindowLongW(row.window, GWL_STYLE);
+    if (ClassOf(row.window) == L"Edit") {
+      EXPECT_NE(GetWindowLongW(row.window, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+      EXPECT_EQ(style & (ES_READONLY | ES_PASSWORD | ES_UPPERCASE | ES_LOWERCASE | ES_NUMBER), 0);
+      EXPECT_NE(style & WS_TABSTOP, 0);
+      EXPECT_GE(SendMessageW(row.window, EM_GETLIMITTEXT, 0, 0), 0x7ffffffe);
+    } else if (ClassOf(row.window) == L"Static") {
+      EXPECT_EQ(style & SS_TYPEMASK, SS_LEFT);
+      EXPECT_NE(style & SS_NOPREFIX, 0);
+      EXPECT_EQ(style & WS_TABSTOP, 0);
+    }
+  }
+}
+
+TEST_F(LayoutTest, TheCaptionIsExactlyTheProgramsCaptionAndTheTitleTheCreditText) {
+  EXPECT_EQ(TextOf(form_->Handle()), L"功率电平转换软件");
+  EXPECT_EQ(rflevel_win32::Application->Title(), rflevel_win32::CreditText());
+  EXPECT_EQ(rflevel_win32::CreditText(), L"rflevel 1.0");
+}
+
+TEST_F(LayoutTest, TheApplicationWindowCarriesTheTitleAndOwnsTheMainWindow) {
+  const HWND app = rflevel_win32::Application->Handle();
+  EXPECT_EQ(GetWindow(form_->Handle(), GW_OWNER), app);
+  EXPECT_TRUE(IsWindowVisible(app));
+  EXPECT_EQ(GetWindowLongW(app, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+  EXPECT_EQ(OuterSize(app).cx, 0);
+  EXPECT_EQ(OuterSize(app).cy, 0);
+}
+
+TEST_F(LayoutTest, TheClientAreaIsPinnedAt185By148) {
+  const HWND hwnd = form_->Handle();
+  EXPECT_EQ(ClientSize(hwnd).cx, 185);
+  EXPECT_EQ(ClientSize(hwnd).cy, 148);
+  RECT outer{0, 0, 185, 148};
+  AdjustWindowRectExForDpi(&outer, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)), 96);
+  const SIZE pinned = OuterSize(hwnd);
+  EXPECT_EQ(pinned.cx, outer.right - outer.left);
+  EXPECT_EQ(pinned.cy, outer.bottom - outer.top);
+  MINMAXINFO limits{};
+  SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  EXPECT_EQ(limits.ptMinTrackSize.x, pinned.cx);
+  EXPECT_EQ(limits.ptMaxTrackSize.x, pinned.cx);
+  EXPECT_EQ(limits.ptMinTrackSize.y, pinned.cy);
+  EXPECT_EQ(limits.ptMaxTrackSize.y, pinned.cy);
+
+  SetWindowPos(hwnd, nullptr, 0, 0, 300, 250, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(OuterSize(hwnd).cx, pinned.cx);
+  EXPECT_EQ(OuterSize(hwnd).cy, pinned.cy);
+
+  ShowWindow(hwnd, SW_MAXIMIZE);
+  EXPECT_EQ(OuterSize(hwnd).cx, pinned.cx);
+  EXPECT_EQ(OuterSize(hwnd).cy, pinned.cy);
+}
+
+TEST_F(LayoutTest, TheWindowIsCentredAcrossAndAThirdOfTheWayDownThePrimaryMonitor) {
+  RECT r{};
+  GetWindowRect(form_->Handle(), &r);
+  const POINT expected = rflevel_win32::PlacementFor(PrimaryMonitor(), OuterSize(form_->Handle()));
+  EXPECT_EQ(r.left, expected.x);
+  EXPECT_EQ(r.top, expected.y);
+}
+
+TEST_F(LayoutTest, ThePlacementDividesTruncatingTowardZero) {
+  const struct {
+    const char* name;
+    RECT screen;
+    POINT expected;
+  } cases[] = {{"1024 x 768", {0, 0, 1024, 768}, {415, 195}},
+               {"1280 x 1024", {0, 0, 1280, 1024}, {543, 280}},
+               {"1920 x 1080", {0, 0, 1920, 1080}, {863, 299}},
+               {"smaller than the window", {0, 0, 160, 120}, {-16, -20}},
+               {"primary screen right of another", {1920, 0, 2944, 768}, {2335, 195}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const POINT at = rflevel_win32::PlacementFor(c.screen, {193, 182});
+    EXPECT_EQ(at.x, c.expected.x);
+    EXPECT_EQ(at.y, c.expected.y);
+  }
+}
+
+TEST_F(LayoutTest, TheWindowStaysOnTopAndIsTranslucent) {
+  const LONG ex_style = GetWindowLongW(form_->Handle(), GWL_EXSTYLE);
+  EXPECT_NE(ex_style & WS_EX_TOPMOST, 0);
+  EXPECT_NE(ex_style & WS_EX_LAYERED, 0);
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(GetLayeredWindowAttributes(form_->Handle(), nullptr, &alpha, &flags));
+  EXPECT_EQ(alpha, 220);
+  EXPECT_EQ(flags, static_cast<DWORD>(LWA_ALPHA));
+}
+
+TEST_F(LayoutTest, TheFrameIsTheOrdinaryOneWithoutMenuOrScrollBars) {
+  const LONG style = GetWindowLongW(form_->Handle(), GWL_STYLE);
+  for (const LONG part : {WS_CAPTION, WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX}) {
+    EXPECT_EQ(style & part, part);
+  }
+  // Under wine the frame is the fixed one, so that the X window manager keeps the size too.
+  const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  EXPECT_EQ((style & WS_THICKFRAME) != 0, !wine);
+  EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL), 0);
+  EXPECT_EQ(GetMenu(form_->Handle()), nullptr);
+}
+
+TEST_F(LayoutTest, TheWindowAndThePanelShowTheButtonFace) {
+  for (const HWND hwnd : {form_->Handle(), form_->Panel1}) {
+    EXPECT_EQ(GetClassLongPtrW(hwnd, GCLP_HBRBACKGROUND), COLOR_BTNFACE + 1);
+  }
+  EXPECT_EQ(GetWindowLongW(form_->Panel1, GWL_EXSTYLE) &
+                (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_WINDOWEDGE),
+            0);
+  EXPECT_EQ(GetWindowLongW(form_->Panel1, GWL_STYLE) & (WS_BORDER | WS_TABSTOP), 0);
+}
+
+TEST_F(LayoutTest, EveryControlTakesTheWindowFontInWhichTheWidestDisplayTextFitsAField) {
+  LOGFONTW font{};
+  ASSERT_NE(GetObjectW(form_->Font(), sizeof font, &font), 0);
+  // Where the program's own face is installed and fits, it is the window font.
+  const HDC screen = GetDC(nullptr);
+  LOGFONTW query{};
+  query.lfCharSet = DEFAULT_CHARSET;
+  wcscpy(query.lfFaceName, L"MS Sans Serif");
+  bool installed = false;
+  EnumFontFamiliesExW(
+      screen, &query,
+      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
+        *reinterpret_cast<bool*>(found) = true;
+        return 0;
+      },
+      reinterpret_cast<LPARAM>(&installed), 0);
+  ReleaseDC(nullptr, screen);
+  std::printf("window font: %ls, %ld pixels; MS Sans Serif %s\n", font.lfFaceName, -font.lfHeight,
+              installed ? "installed" : "not installed");
+  if (installed && std::wcscmp(font.lfFaceName, L"MS Sans Serif") != 0) {
+    ADD_FAILURE() << "MS Sans Serif is installed but another face was chosen";
+  }
+  // The prefix of the tests has a face that fits at the program's own height.
+  EXPECT_EQ(font.lfHeight, -11);
+  EXPECT_EQ(font.lfWeight, FW_NORMAL);
+  for (const Unit u : rflevel::kUnits) {
+    SCOPED_TRACE(rflevel::UnitName(u));
+    const HWND field = form_->Field(u).Handle();
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(field, WM_GETFONT, 0, 0)), form_->Font());
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(form_->Label(u), WM_GETFONT, 0, 0)),
+              form_->Font());
+    EXPECT_LE(WidestTextWidth(field, form_->Font()), FieldTextWidth(field));
+  }
+}
+
+TEST_F(LayoutTest, TheWidestDisplayTextStandsWholeInAField) {
+  form_->Edit5.SetFieldBytes("-1.23456789012345E-4932");
+  const HWND field = form_->Edit5.Handle();
+  // The last character is inside the field's client area: nothing is scrolled away or cut.
+  const LRESULT first = SendMessageW(field, EM_POSFROMCHAR, 0, 0);
+  const LRESULT last = SendMessageW(field, EM_POSFROMCHAR, 22, 0);
+  EXPECT_GE(static_cast<short>(LOWORD(first)), 0);
+  EXPECT_LT(static_cast<short>(LOWORD(last)), ClientSize(field).cx);
+}
+
+TEST_F(LayoutTest, AnotherDpiScalesTheLayoutAndThePinnedSize) {
+  const HWND hwnd = form_->Handle();
+  RECT suggested{100, 100, 100 + 2 * OuterSize(hwnd).cx, 100 + 2 * OuterSize(hwnd).cy};
+
+  SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+
+  EXPECT_EQ(form_->Dpi(), 192u);
+  RECT outer{0, 0, 370, 296};
+  AdjustWindowRectExForDpi(&outer, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)), 192);
+  EXPECT_EQ(OuterSize(hwnd).cx, outer.right - outer.left);
+  EXPECT_EQ(OuterSize(hwnd).cy, outer.bottom - outer.top);
+  const RECT edit6 = PlaceInParent(form_->Edit6.Handle());
+  EXPECT_EQ(edit6.left, 4);
+  EXPECT_EQ(edit6.top, 244);
+  EXPECT_EQ(edit6.right - edit6.left, 260);
+  EXPECT_EQ(edit6.bottom - edit6.top, 42);
+  const RECT label7 = PlaceInParent(form_->Label7);
+  EXPECT_EQ(label7.left, 280);
+  EXPECT_EQ(label7.top, 250);
+  LOGFONTW font{};
+  GetObjectW(form_->Font(), sizeof font, &font);
+  EXPECT_EQ(font.lfHeight, -22);
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(form_->Edit1.Handle(), WM_GETFONT, 0, 0)),
+            form_->Font());
+  EXPECT_LE(WidestTextWidth(form_->Edit6.Handle(), form_->Font()),
+            FieldTextWidth(form_->Edit6.Handle()));
+}
+
+// --- focus and selection ---
+
+TEST_F(LayoutTest, Edit1HasTheFocusOnceTheWindowIsShownAndATypedDigitGoesThere) {
+  EXPECT_EQ(GetActiveWindow(), form_->Handle());
+  ASSERT_EQ(GetFocus(), form_->Edit1.Handle());
+
+  SendMessageW(GetFocus(), WM_CHAR, L'7', 1);
+
+  EXPECT_EQ(form_->Edit1.Text(), L"7");
+  EXPECT_EQ(form_->Edit2.Text(), L"-53");
+}
+
+TEST_F(LayoutTest, TheFirstActivationSelectsTheWholeTextOfEdit1) {
+  form_.reset();
+  Pump();
+  auto form = std::make_unique<TForm1>(TestApplication());
+  rflevel_win32::Form1 = form.get();
+  TestApplication().SetMainWindow(form->Handle());
+  form->Edit1.SetFieldBytes("42");
+
+  form->Show(SW_SHOWNORMAL);
+  Pump();
+
+  EXPECT_EQ(GetFocus(), form->Edit1.Handle());
+  EXPECT_EQ(form->Edit1.Selection().start, 0u);
+  EXPECT_EQ(form->Edit1.Selection().length, 2u);
+  form_ = std::move(form);
+}
+
+TEST_F(LayoutTest, TabAndShiftTabCycleThroughTheSixFieldsSelectingEachWholeText) {
+  for (const Unit u : rflevel::kUnits) form_->Field(u).SetFieldBytes("123");
+  const int forward[] = {1, 2, 3, 4, 5, 0};
+  for (const int next : forward) {
+    PressKey(GetFocus(), VK_TAB);
+    const AdmittingEdit& field = form_->Field(rflevel::kUnits[static_cast<std::size_t>(next)]);
+    EXPECT_EQ(GetFocus(), field.Handle()) << "forward to field " << next + 1;
+    EXPECT_EQ(field.Selection().length, 3u);
+    EXPECT_EQ(field.Text(), L"123");
+  }
+  HoldShift(true);
+  const int backward[] = {5, 4, 3, 2, 1, 0};
+  for (const int next : backward) {
+    PressKey(GetFocus(), VK_TAB);
+    const AdmittingEdit& field = form_->Field(rflevel::kUnits[static_cast<std::size_t>(next)]);
+    EXPECT_EQ(GetFocus(), field.Handle()) << "backward to field " << next + 1;
+    EXPECT_EQ(field.Selection().length, 3u);
+  }
+  HoldShift(false);
+}
+
+TEST_F(LayoutTest, ALeftClickPlacesTheCaretAndARightClickThatEntersAFieldSelectsAll) {
+  form_->Edit3.SetFieldBytes("12345");
+  form_->Edit4.SetFieldBytes("-133");
+
+  SendMessageW(form_->Edit3.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 10));
+  SendMessageW(form_->Edit3.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(1, 10));
+  EXPECT_EQ(GetFocus(), form_->Edit3.Handle());
+  EXPECT_EQ(form_->Edit3.Selection().length, 0u);
+  EXPECT_EQ(form_->Edit3.Selection().start, 0u);
+
+  SendMessageW(form_->Edit4.Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(4, 10));
+  EXPECT_EQ(GetFocus(), form_->Edit4.Handle());
+  EXPECT_EQ(form_->Edit4.Selection().length, 4u);
+  ReleaseCapture();
+}
+
+TEST_F(LayoutTest, TheFocusComingBackToTheWindowKeepsTheCaretAndSelection) {
+  Type(form_->Edit1, L"12345");
+  SendMessageW(form_->Edit1.Handle(), EM_SETSEL, 3, 1);
+  const HWND other = CreateWindowExW(0, L"Static", L"other", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50,
+                                     nullptr, nullptr, nullptr, nullptr);
+  SetActiveWindow(other);
+  ASSERT_EQ(GetActiveWindow(), other);
+
+  SetActiveWindow(form_->Handle());
+  DestroyWindow(other);
+
+  EXPECT_EQ(GetFocus(), form_->Edit1.Handle());
+  EXPECT_EQ(SelectionOf(form_->Edit1), (Selection{3, 1}));
+}
+
+// --- accessibility ---
+
+TEST_F(LayoutTest, EachFieldsLabelComesJustBeforeItInTheZOrder) {
+  for (const Unit u : rflevel::kUnits) {
+    EXPECT_EQ(GetWindow(form_->Field(u).Handle(), GW_HWNDPREV), form_->Label(u));
+  }
+}
+
+TEST_F(LayoutTest, EachFieldHasItsUnitAsItsAccessibleName) {
+  CoInitialize(nullptr);
+  const std::wstring names[] = {L"dB\u03bcV", L"dBmV", L"dBm", L"dBW", L"\u03bcV", L"mW"};
+  for (const Unit u : rflevel::kUnits) {
+    SCOPED_TRACE(rflevel::UnitName(u));
+    form_->Field(u).SetFieldBytes("12");
+    IAccessible* accessible = nullptr;
+    ASSERT_EQ(
+        AccessibleObjectFromWindow(form_->Field(u).Handle(), static_cast<DWORD>(OBJID_CLIENT),
+                                   __uuidof(IAccessible), reinterpret_cast<void**>(&accessible)),
+        S_OK);
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    EXPECT_EQ(accessible->get_accName(self, &name), S_OK);
+    const std::wstring text = name != nullptr ? name : L"";
+    SysFreeString(name);
+    BSTR value = nullptr;
+    accessible->get_accValue(self, &value);
+    EXPECT_STREQ(value, L"12");
+    SysFreeString(value);
+    accessible->Release();
+    if (text == names[rflevel::Index(u)]) continue;
+    // Without the system's property service (wine has none) the name is the label's caption,
+    // which ends in the layout's three blanks.
+    EXPECT_EQ(text, names[rflevel::Index(u)] + L"   ");
+    std::printf("note: the accessible name is the label's caption '%s'\n",
+                rflevel_win32::Utf8FromWide(text).c_str());
+  }
+  CoUninitialize();
+}
+
+// --- start-up requests and the end ---
+
+TEST_F(LayoutTest, AStartMinimisedGoesToTheTaskBarButton) {
+  form_.reset();
+  Pump();
+
+  form_ = ShowMainWindow(SW_SHOWMINIMIZED);
+
+  EXPECT_TRUE(IsIconic(rflevel_win32::Application->Handle()));
+  EXPECT_FALSE(IsWindowVisible(form_->Handle()));
+  ShowWindow(rflevel_win32::Application->Handle(), SW_RESTORE);
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(form_->Handle()));
+}
+
+TEST_F(LayoutTest, AStartMaximisedKeepsThePinnedSize) {
+  const SIZE pinned = OuterSize(form_->Handle());
+  form_.reset();
+  Pump();
+
+  form_ = ShowMainWindow(SW_SHOWMAXIMIZED);
+
+  EXPECT_TRUE(IsZoomed(form_->Handle()));
+  EXPECT_EQ(OuterSize(form_->Handle()).cx, pinned.cx);
+  EXPECT_EQ(OuterSize(form_->Handle()).cy, pinned.cy);
+}
+
+TEST_F(LayoutTest, MinimisingTheMainWindowMinimisesTheProgramToItsTaskBarButton) {
+  SendMessageW(form_->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  Pump();
+
+  EXPECT_TRUE(IsIconic(rflevel_win32::Application->Handle()));
+  EXPECT_FALSE(IsWindowVisible(form_->Handle()));
+  ShowWindow(rflevel_win32::Application->Handle(), SW_RESTORE);
+  Pump();
+}
+
+TEST_F(LayoutTest, ClosingTheWindowInAnyWayEndsTheLoopWithCodeZero) {
+  const struct {
+    const char* name;
+    bool from_task_bar;
+  } ways[] = {{"its close button", false}, {"the task-bar button's menu", true}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    form_ = ShowMainWindow();
+    const HWND target = way.from_task_bar ? rflevel_win32::Application->Handle() : form_->Handle();
+
+    PostMessageW(target, WM_SYSCOMMAND, SC_CLOSE, 0);
+    int code = -1;
+    bool quit = false;
+    for (int i = 0; i < 10 && !quit; ++i) quit = Pump(&code);
+
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(form_->Handle(), nullptr);
+    EXPECT_TRUE(IsWindow(rflevel_win32::Application->Handle()));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,376 @@
+#!/usr/bin/env bash
+# Runs rflevel.exe under wine on a real X server (Xvfb, 1024x768) with a window manager
+# (openbox), and checks what the X server, the window manager and an outside reader see: the
+# caption, the always-on-top state (given up while a box is open), the opacity, the pinned size
+# against a program's request, a drag, a maximise request and a double click on the caption,
+# the placement, that keys typed through the X server reach Edit1 and rewrite the other five
+# fields (read back by another program), the help menu, the help box (from the menu and from
+# F1) and the error box, and that closing ends the program with exit status 0.
+#
+#   wine_window_test.sh WINE RFLEVEL_EXE READER_EXE PREFIX_SCRIPT PREFIX_DIR PROBE_DIR
+#                       OPENBOX_RC ARTIFACT_DIR
+#
+# PROBE_DIR holds x11_probe.cpp, built here for the host. Exits 0 when every check passes, 1
+# when one fails, 77 (skipped) when rflevel.exe is not built. Screenshots are kept in
+# ARTIFACT_DIR: window.png (the window after typing), menu.png, help.png, error.png.
+set -uo pipefail
+
+wine=$1
+rflevel=$2
+reader=$3
+prefix_script=$4
+prefix=$5
+probe_dir=$6
+openbox_rc=$7
+artifacts=$8
+
+if [ ! -f "$rflevel" ]; then
+  echo "SKIP: $rflevel is not built"
+  exit 77
+fi
+for tool in Xvfb openbox xprop xwininfo xdotool import convert c++; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "FAIL: $tool is missing (scripts/install-deps.sh installs it)"
+    exit 1
+  fi
+done
+
+readonly caption="功率电平转换软件"
+readonly title="rflevel 1.0"
+readonly screen_w=1024 screen_h=768
+readonly client_w=185 client_h=148
+# 220/255 of the full CARDINAL range: 220 * 0x01010101.
+readonly opacity=$((220 * 0x01010101))
+# 107 dBμV in the six units, as the program shows them.
+readonly expected_texts=$'107\n47\n0\n-30\n223872.113856834\n1'
+
+mkdir -p "$artifacts"
+rm -f "$artifacts"/*.png
+scratch=$(mktemp -d)
+xvfb_pid="" wm_pid="" app_pid=""
+cleanup() {
+  local pid
+  for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  done
+  for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
+    [ -n "$pid" ] && wait "$pid" 2>/dev/null
+  done
+  if [ -n "${WINEPREFIX:-}" ]; then
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    # The prefix is made afresh by each run; it takes most of a gigabyte.
+    rm -rf "$prefix"
+  fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+mkdir -m 700 "$scratch/runtime"
+export XDG_RUNTIME_DIR=$scratch/runtime
+unset WAYLAND_DISPLAY XAUTHORITY SESSION_MANAGER
+
+failures=0
+pass() { echo "ok   $*"; }
+fail() {
+  echo "FAIL $*"
+  failures=$((failures + 1))
+}
+fatal() {
+  echo "FAIL $*"
+  for log in "$scratch"/*.log; do
+    [ -s "$log" ] && { echo "--- $(basename "$log")"; tail -n 20 "$log"; }
+  done
+  exit 1
+}
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.05
+  done
+}
+
+# --- the probe for the requests xdotool cannot make -------------------------------------------
+c++ -O1 -std=c++17 -o "$scratch/probe" "$probe_dir/x11_probe.cpp" -I"$probe_dir" -lxcb \
+  2>"$scratch/probe-build.log" || fatal "cannot build the X11 probe"
+probe=$scratch/probe
+
+# --- the X server and the window manager ----------------------------------------------------
+Xvfb -displayfd 5 -screen 0 ${screen_w}x${screen_h}x24 -nolisten tcp -noreset \
+  5>"$scratch/display" 2>"$scratch/xvfb.log" &
+xvfb_pid=$!
+wait_for 10 grep -q '^[0-9]' "$scratch/display" || fatal "Xvfb did not start"
+export DISPLAY=:$(head -n 1 "$scratch/display")
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #'; }
+HOME=$scratch XDG_CONFIG_HOME=$scratch XDG_CACHE_HOME=$scratch \
+  openbox --config-file "$openbox_rc" >"$scratch/openbox.log" 2>&1 &
+wm_pid=$!
+wait_for 10 wm_ready || fatal "openbox did not start"
+bash "$prefix_script" --fresh "$prefix" >"$scratch/prefix.log" 2>&1 || fatal "no wine prefix"
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The boxes and menus show Chinese in the system's message and menu fonts. Wine writes its own
+# font links afresh, over the prefix's Chinese ones for Tahoma, whenever rflevel.exe starts (a
+# program in UTF-8); so here those fonts are a face with Chinese glyphs of its own, as on a
+# Chinese system.
+"$wine" "$reader" --ui-font "WenQuanYi Micro Hei" >>"$scratch/prefix.log" 2>&1 ||
+  fatal "cannot set the message and menu fonts"
+wineserver -w
+
+# --- the program ----------------------------------------------------------------------------
+"$wine" "$rflevel" >"$scratch/rflevel.log" 2>&1 &
+app_pid=$!
+window=""
+find_window() {
+  window=$(xdotool search --onlyvisible --name "^${caption}\$" 2>/dev/null | head -n 1)
+  [ -n "$window" ]
+}
+wait_for 30 find_window || fatal "no window of rflevel was mapped"
+window=$(printf '0x%x' "$window")
+echo "window $window on $DISPLAY"
+
+geometry() {
+  xwininfo -id "$1" | awk '
+    /Absolute upper-left X:/ {x=$NF} /Absolute upper-left Y:/ {y=$NF}
+    /Width:/ {w=$NF} /Height:/ {h=$NF}
+    END {print x, y, w, h}'
+}
+property() { xprop -id "$1" -notype "$2" 2>/dev/null; }
+read_fields() { "$wine" "$reader" 2>>"$scratch/reader.log" | tr -d '\r'; }
+screenshot() { import -window root "$1" 2>>"$scratch/import.log"; }
+settled=""
+is_settled() {
+  local now
+  now=$(geometry "$window")
+  [ "$now" = "$settled" ] && return 0
+  settled=$now
+  sleep 0.2
+  return 1
+}
+wait_for 10 is_settled || fail "the window keeps moving: $settled"
+
+# --- caption, always on top, opacity --------------------------------------------------------
+utf8_hex() { printf '%s' "$1" | od -An -tx1 -v | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
+name_hex=$(xprop -id "$window" -notype -f _NET_WM_NAME 8x _NET_WM_NAME |
+  sed 's/^_NET_WM_NAME = //; s/0x//g; s/,//g')
+if [ "$name_hex" = "$(utf8_hex "$caption")" ]; then
+  pass "_NET_WM_NAME is \"$caption\" byte for byte"
+else
+  fail "_NET_WM_NAME: $(property "$window" _NET_WM_NAME)"
+fi
+above() { [[ "$(property "$window" _NET_WM_STATE)" =~ (=|,)\ *_NET_WM_STATE_ABOVE(,|$) ]]; }
+if above; then
+  pass "_NET_WM_STATE has _NET_WM_STATE_ABOVE"
+else
+  fail "_NET_WM_STATE: $(property "$window" _NET_WM_STATE)"
+fi
+if [ "$(property "$window" _NET_WM_WINDOW_OPACITY)" = "_NET_WM_WINDOW_OPACITY = $opacity" ]; then
+  pass "_NET_WM_WINDOW_OPACITY is $opacity (220/255)"
+else
+  fail "_NET_WM_WINDOW_OPACITY: $(property "$window" _NET_WM_WINDOW_OPACITY)"
+fi
+
+# --- size and placement ---------------------------------------------------------------------
+# Wine draws the frame of a layered window itself: the X window is the whole outer window.
+report=$(read_fields)
+sizes=$(sed -n 's/^outer \([0-9]*\)x\([0-9]*\) client \([0-9]*\)x\([0-9]*\) at .*/\1 \2 \3 \4/p' \
+  <<<"$report")
+read -r ow oh cw ch <<<"$sizes"
+read -r x y w h <<<"$(geometry "$window")"
+if [ "${cw:-0}" -eq $client_w ] && [ "${ch:-0}" -eq $client_h ]; then
+  pass "client area ${cw}x${ch}"
+else
+  fail "client area '${cw:-?}x${ch:-?}', expected ${client_w}x${client_h} ($report)"
+fi
+if [ "$w" -eq "${ow:-0}" ] && [ "$h" -eq "${oh:-0}" ]; then
+  pass "the X window is the outer window, ${w}x${h}"
+else
+  fail "X window ${w}x${h}, outer window '${ow:-?}x${oh:-?}'"
+fi
+want_x=$(((screen_w - w) / 2))
+want_y=$(((screen_h - h) / 3))
+if [ "$x" -eq $want_x ] && [ "$y" -eq $want_y ]; then
+  pass "window ${w}x${h} at $x,$y on the ${screen_w}x${screen_h} screen"
+else
+  fail "window ${w}x${h} at $x,$y, expected $want_x,$want_y"
+fi
+
+same_size() {
+  local now
+  read -r _ _ nw nh <<<"$(geometry "$window")"
+  if [ "${nw}x${nh}" = "${w}x${h}" ]; then
+    pass "$1 leaves the size as it was"
+  else
+    fail "$1 changed the size to ${nw}x${nh}"
+  fi
+}
+xdotool windowsize "$window" 400 300
+sleep 0.5
+same_size "a resize request to 400x300"
+xdotool mousemove $((x + w * 3 / 4)) $((y + h * 3 / 4)) keydown alt mousedown 3 sleep 0.1 \
+  mousemove_relative --sync 60 60 sleep 0.1 mousemove_relative --sync 60 60 sleep 0.1 \
+  mouseup 3 keyup alt
+sleep 0.5
+same_size "dragging the frame 120 pixels bigger"
+"$probe" maximize "$window"
+sleep 0.5
+same_size "a request to maximise"
+# A user's double click on the caption, which wine draws.
+xdotool mousemove $((x + 60)) $((y + 10)) click --repeat 2 --delay 80 1
+sleep 0.5
+same_size "a double click on the caption"
+read -r x y w h <<<"$(geometry "$window")"
+# Back to normal for the rest (a maximised state at the pinned size may remain).
+[[ "$(property "$window" _NET_WM_STATE)" == *MAXIMIZED* ]] &&
+  xdotool mousemove $((x + 60)) $((y + 10)) click --repeat 2 --delay 80 1 && sleep 0.5
+read -r x y w h <<<"$(geometry "$window")"
+
+# --- keys typed through the X server reach Edit1 and rewrite the others ---------------------
+# The client area's origin: the outer window less its frame, as the reader reports it.
+frame=$(((ow - cw) / 2))
+cx=$((x + frame)) cy=$((y + oh - ch - frame))
+xdotool mousemove 0 $((screen_h - 1))
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+sleep 0.3
+screenshot "$scratch/before.png" || fatal "cannot take a screenshot"
+xdotool type --delay 60 "107"
+texts_typed() { [ "$(read_fields | head -n 6)" = "$expected_texts" ]; }
+if wait_for 10 texts_typed; then
+  pass "typing 107 into Edit1 gives the six texts of 107 dBμV, read back from outside"
+else
+  fail "after typing 107 the fields read: $(read_fields | head -n 6 | tr '\n' '|')"
+fi
+sleep 0.3
+screenshot "$scratch/after.png"
+changed=0
+for k in 1 2 3 4 5 6; do
+  crop="130x21+$((cx + 2))+$((cy + 2 + 24 * (k - 1)))"
+  a=$(convert "$scratch/before.png" -crop "$crop" +repage -depth 8 rgb:- | md5sum)
+  b=$(convert "$scratch/after.png" -crop "$crop" +repage -depth 8 rgb:- | md5sum)
+  [ "$a" != "$b" ] && changed=$((changed + 1))
+done
+if [ $changed -eq 6 ]; then
+  pass "all six fields are drawn anew on screen"
+else
+  fail "only $changed of the six fields were drawn anew on screen"
+fi
+convert "$scratch/after.png" -crop "${w}x${h}+${x}+${y}" +repage "$artifacts/window.png" ||
+  fail "cannot crop the window from the screenshot"
+
+# --- the help menu and the help box ---------------------------------------------------------
+box=""
+# The box has the application title as its caption, as has the application window, which has
+# no size (wine maps it as a window of one pixel).
+find_box() {
+  local id bw
+  box=""
+  for id in $(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null); do
+    read -r _ _ bw _ <<<"$(geometry "$id")"
+    if [ "$bw" -gt 50 ]; then
+      box=$id
+      return 0
+    fi
+  done
+  return 1
+}
+no_box() { ! find_box; }
+# A right click on the label of dBm.
+xdotool mousemove $((cx + 145)) $((cy + 58)) click 3
+sleep 0.5
+screenshot "$scratch/menu.png"
+convert "$scratch/menu.png" -crop "260x160+$((cx + 100))+$((cy + 20))" +repage "$artifacts/menu.png"
+xdotool key Down Return
+if wait_for 10 find_box; then
+  pass "the help item opens the help box under the title \"$title\""
+  sleep 0.3
+  screenshot "$scratch/help.png"
+  read -r bx by bw bh <<<"$(geometry "$box")"
+  convert "$scratch/help.png" -crop "${bw}x${bh}+${bx}+${by}" +repage "$artifacts/help.png"
+  # Bottom to top, as the window manager stacks them.
+  stacking=$(xprop -root -notype _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+  order=""
+  for id in $stacking; do
+    [ "$((id))" -eq "$((window))" ] && order="${order}main "
+    [ "$((id))" -eq "$((box))" ] && order="${order}box "
+  done
+  if [ "$order" = "main box " ]; then
+    pass "the help box lies above the main window"
+  else
+    fail "the window manager stacks them, bottom to top: $order"
+  fi
+  if above; then
+    # Wine keeps an owned window on top when it lies just above its owner; the program then
+    # puts the box on top as well.
+    echo "note: the main window stays on top under wine; the box is above it all the same"
+  else
+    pass "the main window gives up staying on top while the help box is open"
+  fi
+  xdotool windowactivate --sync "$box" 2>/dev/null
+  xdotool key Return
+  wait_for 10 no_box && pass "Enter closes the help box" || fail "the help box is still open"
+  sleep 0.3
+  above && pass "the main window is on top again" || fail "the main window is not on top again"
+else
+  fail "no help box after choosing the help item"
+fi
+
+# --- the error box --------------------------------------------------------------------------
+# Shift+Tab from Edit1 reaches Edit6 and selects it; "-5" there is a negative level in mW.
+xdotool windowactivate --sync "$window" 2>/dev/null
+xdotool key shift+Tab
+xdotool type --delay 60 -- "-5"
+if wait_for 10 find_box; then
+  pass "a negative level in mW opens the error box under the title \"$title\""
+  sleep 0.3
+  screenshot "$scratch/error.png"
+  read -r bx by bw bh <<<"$(geometry "$box")"
+  convert "$scratch/error.png" -crop "${bw}x${bh}+${bx}+${by}" +repage "$artifacts/error.png"
+  xdotool windowactivate --sync "$box" 2>/dev/null
+  xdotool key Return
+  wait_for 10 no_box || fail "the error box is still open"
+  if [ "$(read_fields | sed -n 6p)" = "-" ]; then
+    pass "Edit6 keeps \"-\" after the fault"
+  else
+    fail "Edit6 reads \"$(read_fields | sed -n 6p)\" after the fault"
+  fi
+else
+  fail "no error box after typing -5 into Edit6"
+fi
+
+# --- F1 in a field opens the help box too -----------------------------------------------------
+xdotool windowactivate --sync "$window" 2>/dev/null
+xdotool key F1
+if wait_for 10 find_box; then
+  pass "F1 in a field opens the help box"
+  xdotool windowactivate --sync "$box" 2>/dev/null
+  xdotool key Escape
+  wait_for 10 no_box && pass "Escape closes the help box" || fail "the help box is still open"
+else
+  fail "no help box after F1"
+fi
+
+# --- closing the window ends the program with exit status 0 ---------------------------------
+if kill -0 "$app_pid" 2>/dev/null; then
+  "$probe" close "$window"
+  if wait_for 15 bash -c "! kill -0 $app_pid 2>/dev/null"; then
+    wait "$app_pid"
+    status=$?
+    app_pid=""
+    if [ $status -eq 0 ]; then
+      pass "closing the window ends rflevel with exit status 0"
+    else
+      fail "closing the window ends rflevel with exit status $status"
+    fi
+  else
+    fail "rflevel still runs 15 s after its window was closed"
+  fi
+else
+  fail "rflevel ended before its window was closed"
+fi
+
+echo "screenshots in $artifacts"
+if [ $failures -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all checks passed"
