@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct ConversionCase {
   std::vector<std::string> args;
   std::string out;
 };
+// CTest lists a case by its name, not by the bytes of the whole case.
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
 
 class Conversion : public testing::TestWithParam<ConversionCase> {};
 
@@ -105,6 +108,7 @@ struct FailureCase {
   int status;
   std::string err;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class ConversionFailure : public testing::TestWithParam<FailureCase> {};
 
@@ -172,6 +176,7 @@ struct ScriptCase {
   std::string script;
   std::string out;
 };
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyScript : public testing::TestWithParam<ScriptCase> {};
 
@@ -359,6 +364,7 @@ struct BatchCase {
   std::string out;
   std::vector<std::string> err;  // the lines on stderr, without "rflevel-cli: "
 };
+void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
 
 class Batch : public testing::TestWithParam<BatchCase> {};
 
