@@ -19,6 +19,22 @@ UpdateOutcome Update(FieldAccess& fields, Unit u, bool apply, Propagation level)
   return outcome;
 }
 
+// `fields` as they stood before an edit of `edited` that the control already shows.
+class BeforeEdit final : public FieldAccess {
+ public:
+  BeforeEdit(FieldAccess& fields, Unit edited, std::string_view present)
+      : fields_(fields), edited_(edited), present_(present) {}
+  std::string FieldText(Unit u) const override {
+    return u == edited_ ? std::string(present_) : fields_.FieldText(u);
+  }
+  void SetFieldText(Unit u, std::string_view text) override { fields_.SetFieldText(u, text); }
+
+ private:
+  FieldAccess& fields_;
+  Unit edited_;
+  std::string_view present_;
+};
+
 }  // namespace
 
 std::optional<Fault> Propagate(FieldAccess& fields, Unit source, double level) {
@@ -43,6 +59,12 @@ UpdateOutcome TypeKey(FieldAccess& fields, Unit u, char key, TextSelection selec
 UpdateOutcome EditField(FieldAccess& fields, Unit u, std::string_view candidate) {
   const Admission admission = AdmitEdit(fields.FieldText(u), candidate, u);
   return Update(fields, u, admission.apply, admission.level);
+}
+
+UpdateOutcome EditField(FieldAccess& fields, Unit u, std::string_view present,
+                        std::string_view candidate) {
+  BeforeEdit before(fields, u, present);
+  return EditField(before, u, candidate);
 }
 
 }  // namespace rflevel

@@ -463,20 +463,12 @@ void TForm1::KeyPress(Unit u, char& key) {
 }
 
 bool TForm1::EditChange(Unit u, const std::string& present, const std::string& candidate) {
-  struct PresentTextScope {
-    Fields& fields;
-    ~PresentTextScope() { fields.ClearPresentText(); }
-  } scope{fields_};
-  fields_.SetPresentText(u, present);
-  const rflevel::UpdateOutcome outcome = rflevel::EditField(fields_, u, candidate);
+  const rflevel::UpdateOutcome outcome = rflevel::EditField(fields_, u, present, candidate);
   if (outcome.fault) throw rflevel::ArithmeticFault(*outcome.fault);
   return outcome.apply;
 }
 
-std::string TForm1::Fields::FieldText(Unit u) const {
-  if (present_ && present_->unit == u) return present_->text;
-  return form_.Field(u).FieldBytes();
-}
+std::string TForm1::Fields::FieldText(Unit u) const { return form_.Field(u).FieldBytes(); }
 
 void TForm1::Fields::SetFieldText(Unit u, std::string_view text) {
   const_cast<TForm1&>(form_).Field(u).SetFieldBytes(text);

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -129,23 +128,15 @@ class TForm1 {
   SIZE PinnedSize() const;
 
  private:
-  // The core's view of the six fields. While an edit other than a typed key is judged, the
-  // edited field has already changed; the core must see the text it had before.
+  // The core's view of the six fields.
   class Fields final : public rflevel::FieldAccess {
    public:
     explicit Fields(const TForm1& form) : form_(form) {}
     std::string FieldText(rflevel::Unit u) const override;
     void SetFieldText(rflevel::Unit u, std::string_view text) override;
-    void SetPresentText(rflevel::Unit u, const std::string& text) { present_ = {u, text}; }
-    void ClearPresentText() { present_.reset(); }
 
    private:
-    struct Present {
-      rflevel::Unit unit;
-      std::string text;
-    };
     const TForm1& form_;
-    std::optional<Present> present_;
   };
   struct FontDeleter {
     void operator()(HFONT font) const { DeleteObject(font); }

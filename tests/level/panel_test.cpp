@@ -532,6 +532,46 @@ TEST_F(PanelTest, ALongPasteHasNoLimit) {
   EXPECT_EQ(fields_[kDbmv], "-48");
 }
 
+TEST_F(PanelTest, AnEditTheFieldAlreadyShowsIsJudgedFromThePresentText) {
+  // State: dBuV already shows the edit, its text before it given apart, stale texts elsewhere.
+  // Action: the edit judged with that present text. Expected: the outcome and the writes are
+  // those of the same edit judged while the field still shows the present text, and the edited
+  // field keeps what it shows.
+  struct Case {
+    const char* present;
+    const char* candidate;
+  };
+  for (const Case& c : {Case{"5", "12"}, Case{"5", "5abc"}, Case{"12", "-"}, Case{"5", "99999"},
+                        Case{"4942", "49428"}}) {
+    SixFields shown(StaleTexts());
+    shown[kDbuv] = c.candidate;
+    const UpdateOutcome outcome = EditField(shown, kDbuv, c.present, c.candidate);
+
+    SixFields before(StaleTexts());
+    before[kDbuv] = c.present;
+    const UpdateOutcome expected = EditField(before, kDbuv, c.candidate);
+
+    EXPECT_EQ(outcome.apply, expected.apply) << c.candidate;
+    EXPECT_EQ(outcome.propagated, expected.propagated) << c.candidate;
+    EXPECT_EQ(outcome.fault, expected.fault) << c.candidate;
+    EXPECT_EQ(shown.writes(), before.writes()) << c.candidate;
+    EXPECT_EQ(shown[kDbuv], c.candidate);
+    for (Unit u : OthersInOrder(kDbuv)) EXPECT_EQ(shown[u], before[u]) << c.candidate;
+  }
+}
+
+TEST_F(PanelTest, AnEditTheFieldAlreadyShowsHandsOnThePresentLevelWhenRefused) {
+  // State: dBuV shows "5abc", pasted over "5". Action: the edit judged with the present text
+  // "5". Expected: refused, and the level of "5" handed on, as the header's example says.
+  fields_ = SixFields(StaleTexts());
+  fields_[kDbuv] = "5abc";
+  const UpdateOutcome outcome = EditField(fields_, kDbuv, "5", "5abc");
+  EXPECT_FALSE(outcome.apply);
+  EXPECT_TRUE(outcome.propagated);
+  EXPECT_EQ(fields_[kDbuv], "5abc");
+  EXPECT_EQ(fields_[kDbmv], "-55");
+}
+
 // --- the separator --------------------------------------------------------------------------
 
 TEST_F(PanelTest, WithTheCommaAsSeparator) {

@@ -48,6 +48,15 @@ UpdateOutcome TypeKey(FieldAccess& fields, Unit u, char key, TextSelection selec
 // Any other edit of field `u` that would leave `candidate` as its text.
 UpdateOutcome EditField(FieldAccess& fields, Unit u, std::string_view candidate);
 
+// The same edit judged where field `u` already shows `candidate` (a shell whose control takes a
+// paste, a cut or an undo before it asks): `present` is the text the field had before, and the
+// core reads it for `u` instead of what `fields` reports there. The other five are read and
+// written through `fields` as above; `u` is never written.
+//   dBuV shows "12", present "5"  -> as EditField with dBuV "5" + "12": apply, dBmV "-48"
+//   dBuV shows "5abc", present "5" -> apply false, dBmV "-55" (the present level handed on)
+UpdateOutcome EditField(FieldAccess& fields, Unit u, std::string_view present,
+                        std::string_view candidate);
+
 }  // namespace rflevel
 
 #endif  // RFLEVEL_PANEL_H_
