@@ -8,6 +8,7 @@
 #include "rflevel/decimal_separator.h"
 #include "rflevel/fault.h"
 #include "wide_text.h"
+#include "window_object.h"
 
 #ifndef RFLEVEL_CREDIT_TEXT
 #define RFLEVEL_CREDIT_TEXT "rflevel"
@@ -151,13 +152,9 @@ void TForm1::Show(int show) {
 }
 
 LRESULT CALLBACK TForm1::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<TForm1*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  auto* self = WindowObject<TForm1>(hwnd, message, lparam);
   if (self == nullptr) return DefWindowProcW(hwnd, message, wparam, lparam);
+  if (message == WM_NCCREATE) self->hwnd_ = hwnd;
   try {
     return self->HandleMessage(message, wparam, lparam);
   } catch (...) {
@@ -208,11 +205,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT CALLBACK TForm1::PanelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  auto* form = WindowObject<TForm1>(hwnd, message, lparam);
   switch (message) {
     case WM_CONTEXTMENU:
       if (form != nullptr) form->OnPanelContextMenu(reinterpret_cast<HWND>(wparam), lparam);

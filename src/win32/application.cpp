@@ -3,6 +3,8 @@
 #include <cwchar>
 #include <vector>
 
+#include "window_object.h"
+
 namespace rflevel_win32 {
 
 TApplication* Application = nullptr;
@@ -148,14 +150,9 @@ void TApplication::MoveCentreTo(POINT centre) {
 }
 
 LRESULT CALLBACK TApplication::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* self =
-        static_cast<TApplication*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<TApplication*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  auto* self = WindowObject<TApplication>(hwnd, message, lparam);
   if (self == nullptr) return DefWindowProcW(hwnd, message, wparam, lparam);
+  if (message == WM_NCCREATE) self->hwnd_ = hwnd;
   try {
     return self->HandleMessage(message, wparam, lparam);
   } catch (...) {
