@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
+
+#include "wide_text.h"
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,6 +30,9 @@ namespace rflevel::cli {
 
 namespace {
 
+using rflevel_win32::Utf8FromWide;
+using rflevel_win32::WideFromUtf8;
+
 HANDLE HandleOf(std::FILE* stream) {
   return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
 }
@@ -35,25 +40,6 @@ HANDLE HandleOf(std::FILE* stream) {
 bool IsConsoleHandle(HANDLE handle) {
   DWORD mode = 0;
   return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode) != 0;
-}
-
-// Invalid sequences become U+FFFD in both directions.
-std::wstring Utf16(std::string_view bytes) {
-  if (bytes.empty()) return {};
-  const int size = static_cast<int>(bytes.size());
-  const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, nullptr, 0);
-  std::wstring text(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, text.data(), n);
-  return text;
-}
-
-std::string Utf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, bytes.data(), n, nullptr, nullptr);
-  return bytes;
 }
 
 // The length of `bytes` without a UTF-8 sequence at its end that has begun but not ended.
@@ -78,7 +64,7 @@ class ConsoleWriter {
   bool Write(std::string_view bytes) {
     pending_.append(bytes);
     const std::size_t complete = CompleteLength(pending_);
-    const std::wstring text = Utf16(std::string_view(pending_).substr(0, complete));
+    const std::wstring text = WideFromUtf8(std::string_view(pending_).substr(0, complete));
     pending_.erase(0, complete);
     std::size_t done = 0;
     while (done < text.size()) {
@@ -134,7 +120,7 @@ class ConsoleReader {
       held_ = text.back();
       text.pop_back();
     }
-    bytes_ = Utf8(text);
+    bytes_ = Utf8FromWide(text);
     next_ = 0;
     return true;
   }
@@ -201,7 +187,7 @@ void PrepareStandardStreams() {
 Utf8Arguments::Utf8Arguments(int argc, char** argv) {
   int count = 0;
   if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
-    for (int i = 0; i < count; ++i) strings_.push_back(Utf8(wide[i]));
+    for (int i = 0; i < count; ++i) strings_.push_back(Utf8FromWide(wide[i]));
     LocalFree(wide);
   } else {
     strings_.assign(argv, argv + argc);
@@ -235,7 +221,7 @@ long ReadInput(int descriptor, char* buffer, std::size_t size) {
 }
 
 int OpenForReading(const std::string& name) {
-  const std::wstring wide = Utf16(name);
+  const std::wstring wide = WideFromUtf8(name);
   const int descriptor = _wopen(wide.c_str(), _O_RDONLY | _O_BINARY);
   if (descriptor < 0 && errno == EACCES) {
     const DWORD attributes = GetFileAttributesW(wide.c_str());

@@ -18,6 +18,7 @@ namespace rflevel_win32 {
 // The byte a unit outside Latin-1 becomes in a field text (the ASCII "substitute" code).
 inline constexpr char kUnreadableByte = '\x1a';
 
+// Invalid sequences become U+FFFD in both directions.
 std::wstring WideFromUtf8(std::string_view utf8);
 std::string Utf8FromWide(std::wstring_view wide);
 

@@ -12,20 +12,15 @@
 #include <stdexcept>
 #include <thread>
 
+#include "wide_text.h"
+
 namespace {
+
+using rflevel_win32::WideFromUtf8;
 
 void Check(bool ok, const char* what) {
   if (!ok)
     throw std::runtime_error(std::string(what) + ": error " + std::to_string(GetLastError()));
-}
-
-std::wstring Utf16(const std::string& bytes) {
-  if (bytes.empty()) return {};
-  const int size = static_cast<int>(bytes.size());
-  const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, nullptr, 0);
-  std::wstring text(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, text.data(), n);
-  return text;
 }
 
 // One argument as the C run-time splits a command line: quoted when it is empty or holds a
@@ -77,8 +72,8 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     Check(out_write != INVALID_HANDLE_VALUE, "CreateFileW NUL");
   }
 
-  std::wstring command_line = Quoted(Utf16(program));
-  for (const std::string& a : args) command_line += L" " + Quoted(Utf16(a));
+  std::wstring command_line = Quoted(WideFromUtf8(program));
+  for (const std::string& a : args) command_line += L" " + Quoted(WideFromUtf8(a));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -86,7 +81,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   startup.hStdOutput = out_write;
   startup.hStdError = err_write;
   PROCESS_INFORMATION process{};
-  const std::wstring path = Utf16(program);
+  const std::wstring path = WideFromUtf8(program);
   Check(CreateProcessW(path.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                        nullptr, &startup, &process),
         "CreateProcessW");
@@ -120,10 +115,10 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 }
 
 std::FILE* OpenFile(const std::string& path, const char* mode) {
-  return _wfopen(Utf16(path).c_str(), Utf16(mode).c_str());
+  return _wfopen(WideFromUtf8(path).c_str(), WideFromUtf8(mode).c_str());
 }
 
-int RemoveFile(const std::string& path) { return _wremove(Utf16(path).c_str()); }
+int RemoveFile(const std::string& path) { return _wremove(WideFromUtf8(path).c_str()); }
 
 #else  // POSIX
 
