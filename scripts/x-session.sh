@@ -32,9 +32,18 @@
 #                            script sets it), the last lines of each $scratch/*.log, exits 1
 #   wait_for SECONDS COMMAND...
 #                            retries COMMAND every 50 ms until it succeeds, for SECONDS at most
+#   finish_checks            prints how many checks failed and exits 1, or "all checks passed"
 #   property WINDOW NAME     the window's property as xprop prints it, without its type
 #   utf8_hex TEXT            TEXT's UTF-8 bytes in hex, as xprop -f NAME 8x shows them
 #   screenshot PNG           the whole screen into PNG (ImageMagick's import)
+#
+# And the checks the window tests share, counted by pass and fail:
+#   check_net_wm_name WINDOW TEXT
+#                            the window's _NET_WM_NAME is TEXT, byte for byte
+#   check_closing PID_VAR SECONDS COMMAND...
+#                            COMMAND closes the window of the process whose id is in PID_VAR;
+#                            that ends it within SECONDS with exit status 0 (PID_VAR is then
+#                            emptied, so that the cleanup leaves its number alone)
 #
 # The cleanup runs with `set +e` of its own, so that a process that ends with a failing status
 # when stopped does not cut it short under a script's `set -e` and leave the rest running.
@@ -139,3 +148,45 @@ x_session_wine_prefix() {
 property() { xprop -id "$1" -notype "$2" 2>/dev/null; }
 utf8_hex() { printf '%s' "$1" | od -An -tx1 -v | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
 screenshot() { import -window root "$1" 2>>"$scratch/import.log"; }
+
+finish_checks() {
+  if [ $failures -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+  fi
+  echo "all checks passed"
+}
+
+check_net_wm_name() {
+  local window=$1 text=$2 hex
+  hex=$(xprop -id "$window" -notype -f _NET_WM_NAME 8x _NET_WM_NAME |
+    sed 's/^_NET_WM_NAME = //; s/0x//g; s/,//g')
+  if [ "$hex" = "$(utf8_hex "$text")" ]; then
+    pass "_NET_WM_NAME is \"$text\" byte for byte"
+  else
+    fail "_NET_WM_NAME: $(property "$window" _NET_WM_NAME)"
+  fi
+}
+
+check_closing() {
+  local pid_var=$1 seconds=$2 pid status
+  shift 2
+  pid=${!pid_var}
+  if ! kill -0 "$pid" 2>/dev/null; then
+    fail "rflevel ended before its window was closed"
+    return
+  fi
+  "$@"
+  if wait_for "$seconds" bash -c "! kill -0 $pid 2>/dev/null"; then
+    wait "$pid"
+    status=$?
+    printf -v "$pid_var" '%s' ""
+    if [ $status -eq 0 ]; then
+      pass "closing the window ends rflevel with exit status 0"
+    else
+      fail "closing the window ends rflevel with exit status $status"
+    fi
+  else
+    fail "rflevel still runs $seconds s after its window was closed"
+  fi
+}

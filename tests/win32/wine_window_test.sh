@@ -95,13 +95,7 @@ is_settled() {
 wait_for 10 is_settled || fail "the window keeps moving: $settled"
 
 # --- caption, always on top, opacity --------------------------------------------------------
-name_hex=$(xprop -id "$window" -notype -f _NET_WM_NAME 8x _NET_WM_NAME |
-  sed 's/^_NET_WM_NAME = //; s/0x//g; s/,//g')
-if [ "$name_hex" = "$(utf8_hex "$caption")" ]; then
-  pass "_NET_WM_NAME is \"$caption\" byte for byte"
-else
-  fail "_NET_WM_NAME: $(property "$window" _NET_WM_NAME)"
-fi
+check_net_wm_name "$window" "$caption"
 above() { [[ "$(property "$window" _NET_WM_STATE)" =~ (=|,)\ *_NET_WM_STATE_ABOVE(,|$) ]]; }
 if above; then
   pass "_NET_WM_STATE has _NET_WM_STATE_ABOVE"
@@ -294,27 +288,7 @@ else
 fi
 
 # --- closing the window ends the program with exit status 0 ---------------------------------
-if kill -0 "$app_pid" 2>/dev/null; then
-  "$probe" close "$window"
-  if wait_for 15 bash -c "! kill -0 $app_pid 2>/dev/null"; then
-    wait "$app_pid"
-    status=$?
-    app_pid=""
-    if [ $status -eq 0 ]; then
-      pass "closing the window ends rflevel with exit status 0"
-    else
-      fail "closing the window ends rflevel with exit status $status"
-    fi
-  else
-    fail "rflevel still runs 15 s after its window was closed"
-  fi
-else
-  fail "rflevel ended before its window was closed"
-fi
+check_closing app_pid 15 "$probe" close "$window"
 
 echo "screenshots in $artifacts"
-if [ $failures -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all checks passed"
+finish_checks

@@ -93,13 +93,7 @@ is_settled() {
 wait_for 10 is_settled || fail "the window keeps moving: $settled"
 
 # --- caption --------------------------------------------------------------------------------
-net_wm_name_hex=$(xprop -id "$client" -notype -f _NET_WM_NAME 8x _NET_WM_NAME |
-  sed 's/^_NET_WM_NAME = //; s/0x//g; s/,//g')
-if [ "$net_wm_name_hex" = "$(utf8_hex "$caption")" ]; then
-  pass "_NET_WM_NAME is \"$caption\" byte for byte"
-else
-  fail "_NET_WM_NAME: $(property "$client" _NET_WM_NAME)"
-fi
+check_net_wm_name "$client" "$caption"
 wm_name=$(property "$client" WM_NAME)
 if [ "$wm_name" = "WM_NAME = \"$caption\"" ]; then
   pass "WM_NAME is \"$caption\""
@@ -326,28 +320,8 @@ for keys in Menu shift+F10; do
 done
 
 # --- closing the window ends the program with exit status 0 ---------------------------------
-if kill -0 "$app_pid" 2>/dev/null; then
-  # Asked the way a task bar asks; the window manager passes it on as WM_DELETE_WINDOW.
-  "$probe" close "$client"
-  if wait_for 10 bash -c "! kill -0 $app_pid 2>/dev/null"; then
-    wait "$app_pid"
-    status=$?
-    app_pid=""
-    if [ $status -eq 0 ]; then
-      pass "closing the window ends rflevel with exit status 0"
-    else
-      fail "closing the window ends rflevel with exit status $status"
-    fi
-  else
-    fail "rflevel still runs 10 s after its window was closed"
-  fi
-else
-  fail "rflevel ended before its window was closed"
-fi
+# Asked the way a task bar asks; the window manager passes it on as WM_DELETE_WINDOW.
+check_closing app_pid 10 "$probe" close "$client"
 
 echo "screenshots in $artifacts"
-if [ $failures -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all checks passed"
+finish_checks
