@@ -3,7 +3,7 @@
 # everything stopped and removed when the script ends, however it ends. Sourced, not run:
 #
 #   source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/x-session.sh"
-#   missing=$(missing_tool Xvfb openbox xprop) && { echo "FAIL: $missing is missing"; exit 1; }
+#   if missing=$(missing_tool Xvfb openbox xprop); then echo "FAIL: $missing is missing"; exit 1; fi
 #   x_session_begin                         # $scratch, XDG_RUNTIME_DIR, the EXIT trap
 #   x_session_stop_first app_pid            # (optional) the script's own processes, by name
 #   x_session_start 1024x768 OPENBOX_RC     # Xvfb, then openbox, ready; DISPLAY exported
