@@ -16,49 +16,22 @@ floor=$build/bench/win32/rflevel-startup-floor.exe
 wine=${RFLEVEL_WINE:-/usr/lib/wine/wine64}
 runs=${RUNS:-15}
 
-for tool in Xvfb openbox xprop c++ "$wine"; do
-  command -v "$tool" >/dev/null || { echo "win32 startup: $tool is missing, nothing measured"; exit 0; }
-done
+fatal_prefix="win32 startup: "
+source "$source_dir/scripts/x-session.sh"
+if missing=$(missing_tool Xvfb openbox xprop c++ "$wine"); then
+  echo "win32 startup: $missing is missing, nothing measured"
+  exit 0
+fi
 for exe in "$rflevel" "$floor"; do
   [ -f "$exe" ] || { echo "win32 startup: $exe is not built, nothing measured"; exit 0; }
 done
 
-scratch=$(mktemp -d)
-xvfb_pid="" wm_pid=""
-cleanup() {
-  [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-mkdir -m 700 "$scratch/runtime"
-export XDG_RUNTIME_DIR=$scratch/runtime
-unset WAYLAND_DISPLAY XAUTHORITY SESSION_MANAGER
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.05
-  done
-}
-
+x_session_begin
 c++ -O2 -std=c++17 -o "$scratch/probe" "$source_dir/bench/startup/startup_probe.cpp" \
   -I"$source_dir/tests/x11" -lxcb
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset \
-  5>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb_pid=$!
-wait_for 10 grep -q '^[0-9]' "$scratch/display" || { echo "win32 startup: Xvfb did not start"; exit 1; }
-export DISPLAY=:$(head -n 1 "$scratch/display")
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #'; }
-HOME=$scratch XDG_CONFIG_HOME=$scratch XDG_CACHE_HOME=$scratch \
-  openbox --config-file "$source_dir/tests/x11/openbox-rc.xml" >"$scratch/openbox.log" 2>&1 &
-wm_pid=$!
-wait_for 10 wm_ready || { echo "win32 startup: openbox did not start"; exit 1; }
+x_session_start 1024x768 "$source_dir/tests/x11/openbox-rc.xml"
 
-bash "$source_dir/scripts/wine-prefix.sh" --fresh "$scratch/prefix" >/dev/null
-export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+x_session_wine_prefix "$scratch/prefix" "$scratch/prefix.log"
 wineserver -p
 
 binary_of() { if [ "$1" = rflevel ]; then echo "$rflevel"; else echo "$floor"; fi; }

@@ -22,60 +22,27 @@ fi
 # The system's python: one earlier on the PATH may lack Debian's gi module.
 python=/usr/bin/python3
 launcher=/usr/libexec/at-spi-bus-launcher
-for tool in Xvfb openbox xprop xdotool dbus-daemon "$launcher" "$python" "$cli"; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "FAIL: $tool is missing (scripts/install-deps.sh installs it)"
-    exit 1
-  fi
-done
+source "$here/../../scripts/x-session.sh"
+if missing=$(missing_tool Xvfb openbox xprop xdotool dbus-daemon "$launcher" "$python" "$cli"); then
+  echo "FAIL: $missing is missing (scripts/install-deps.sh installs it)"
+  exit 1
+fi
 if ! "$python" -c 'import pyatspi' 2>/dev/null; then
   echo "FAIL: $python cannot import pyatspi (scripts/install-deps.sh installs python3-pyatspi)"
   exit 1
 fi
 
 export LC_ALL=C.UTF-8
-unset WAYLAND_DISPLAY XAUTHORITY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 
-scratch=$(mktemp -d)
-xvfb_pid="" wm_pid="" bus_pid="" launcher_pid="" app_pid=""
-cleanup() {
-  local pid
-  for pid in "$app_pid" "$launcher_pid" "$bus_pid" "$wm_pid" "$xvfb_pid"; do
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  done
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-mkdir -m 700 "$scratch/runtime"
-export XDG_RUNTIME_DIR=$scratch/runtime HOME=$scratch XDG_CONFIG_HOME=$scratch XDG_CACHE_HOME=$scratch
-
-fatal() {
-  echo "FAIL $*"
-  for log in "$scratch"/*.log; do
-    [ -s "$log" ] && { echo "--- $(basename "$log")"; tail -n 20 "$log"; }
-  done
-  exit 1
-}
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.05
-  done
-}
+x_session_begin
+app_pid="" launcher_pid="" bus_pid=""
+x_session_stop_first app_pid launcher_pid bus_pid
+export HOME=$scratch XDG_CONFIG_HOME=$scratch XDG_CACHE_HOME=$scratch
 
 # --- the X server and the window manager ----------------------------------------------------
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset \
-  5>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb_pid=$!
-wait_for 10 grep -q '^[0-9]' "$scratch/display" || fatal "Xvfb did not start"
-export DISPLAY=:$(head -n 1 "$scratch/display")
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #'; }
-openbox --config-file "$openbox_rc" >"$scratch/openbox.log" 2>&1 &
-wm_pid=$!
-wait_for 10 wm_ready || fatal "openbox did not start"
+x_session_start 1024x768 "$openbox_rc"
 
 # --- the D-Bus session and the accessibility bus --------------------------------------------
 dbus-daemon --session --nofork --nosyslog --print-address=6 6>"$scratch/bus" \

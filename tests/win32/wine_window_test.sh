@@ -7,8 +7,7 @@
 # fields (read back by another program), the help menu, the help box (from the menu and from
 # F1) and the error box, and that closing ends the program with exit status 0.
 #
-#   wine_window_test.sh WINE RFLEVEL_EXE READER_EXE PREFIX_SCRIPT PREFIX_DIR PROBE_DIR
-#                       OPENBOX_RC ARTIFACT_DIR
+#   wine_window_test.sh WINE RFLEVEL_EXE READER_EXE PREFIX_DIR PROBE_DIR OPENBOX_RC ARTIFACT_DIR
 #
 # PROBE_DIR holds x11_probe.cpp, built here for the host. Exits 0 when every check passes, 1
 # when one fails, 77 (skipped) when rflevel.exe is not built. Screenshots are kept in
@@ -18,22 +17,20 @@ set -uo pipefail
 wine=$1
 rflevel=$2
 reader=$3
-prefix_script=$4
-prefix=$5
-probe_dir=$6
-openbox_rc=$7
-artifacts=$8
+prefix=$4
+probe_dir=$5
+openbox_rc=$6
+artifacts=$7
 
 if [ ! -f "$rflevel" ]; then
   echo "SKIP: $rflevel is not built"
   exit 77
 fi
-for tool in Xvfb openbox xprop xwininfo xdotool import convert c++; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "FAIL: $tool is missing (scripts/install-deps.sh installs it)"
-    exit 1
-  fi
-done
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/x-session.sh"
+if missing=$(missing_tool Xvfb openbox xprop xwininfo xdotool import convert c++); then
+  echo "FAIL: $missing is missing (scripts/install-deps.sh installs it)"
+  exit 1
+fi
 
 readonly caption="功率电平转换软件"
 readonly title="rflevel 1.0"
@@ -46,50 +43,9 @@ readonly expected_texts=$'107\n47\n0\n-30\n223872.113856834\n1'
 
 mkdir -p "$artifacts"
 rm -f "$artifacts"/*.png
-scratch=$(mktemp -d)
-xvfb_pid="" wm_pid="" app_pid=""
-cleanup() {
-  local pid
-  for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  done
-  for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
-    [ -n "$pid" ] && wait "$pid" 2>/dev/null
-  done
-  if [ -n "${WINEPREFIX:-}" ]; then
-    wineserver -k 2>/dev/null
-    wineserver -w 2>/dev/null
-    # The prefix is made afresh by each run; it takes most of a gigabyte.
-    rm -rf "$prefix"
-  fi
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-mkdir -m 700 "$scratch/runtime"
-export XDG_RUNTIME_DIR=$scratch/runtime
-unset WAYLAND_DISPLAY XAUTHORITY SESSION_MANAGER
-
-failures=0
-pass() { echo "ok   $*"; }
-fail() {
-  echo "FAIL $*"
-  failures=$((failures + 1))
-}
-fatal() {
-  echo "FAIL $*"
-  for log in "$scratch"/*.log; do
-    [ -s "$log" ] && { echo "--- $(basename "$log")"; tail -n 20 "$log"; }
-  done
-  exit 1
-}
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.05
-  done
-}
+x_session_begin
+app_pid=""
+x_session_stop_first app_pid
 
 # --- the probe for the requests xdotool cannot make -------------------------------------------
 c++ -O1 -std=c++17 -o "$scratch/probe" "$probe_dir/x11_probe.cpp" -I"$probe_dir" -lxcb \
@@ -97,18 +53,9 @@ c++ -O1 -std=c++17 -o "$scratch/probe" "$probe_dir/x11_probe.cpp" -I"$probe_dir"
 probe=$scratch/probe
 
 # --- the X server and the window manager ----------------------------------------------------
-Xvfb -displayfd 5 -screen 0 ${screen_w}x${screen_h}x24 -nolisten tcp -noreset \
-  5>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb_pid=$!
-wait_for 10 grep -q '^[0-9]' "$scratch/display" || fatal "Xvfb did not start"
-export DISPLAY=:$(head -n 1 "$scratch/display")
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #'; }
-HOME=$scratch XDG_CONFIG_HOME=$scratch XDG_CACHE_HOME=$scratch \
-  openbox --config-file "$openbox_rc" >"$scratch/openbox.log" 2>&1 &
-wm_pid=$!
-wait_for 10 wm_ready || fatal "openbox did not start"
-bash "$prefix_script" --fresh "$prefix" >"$scratch/prefix.log" 2>&1 || fatal "no wine prefix"
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+x_session_start ${screen_w}x${screen_h} "$openbox_rc"
+# Made afresh; stopped and removed at exit.
+x_session_wine_prefix "$prefix" "$scratch/prefix.log"
 # The boxes and menus show Chinese in the system's message and menu fonts. Wine writes its own
 # font links afresh, over the prefix's Chinese ones for Tahoma, whenever rflevel.exe starts (a
 # program in UTF-8); so here those fonts are a face with Chinese glyphs of its own, as on a
@@ -135,9 +82,7 @@ geometry() {
     /Width:/ {w=$NF} /Height:/ {h=$NF}
     END {print x, y, w, h}'
 }
-property() { xprop -id "$1" -notype "$2" 2>/dev/null; }
 read_fields() { "$wine" "$reader" 2>>"$scratch/reader.log" | tr -d '\r'; }
-screenshot() { import -window root "$1" 2>>"$scratch/import.log"; }
 settled=""
 is_settled() {
   local now
@@ -150,14 +95,7 @@ is_settled() {
 wait_for 10 is_settled || fail "the window keeps moving: $settled"
 
 # --- caption, always on top, opacity --------------------------------------------------------
-utf8_hex() { printf '%s' "$1" | od -An -tx1 -v | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
-name_hex=$(xprop -id "$window" -notype -f _NET_WM_NAME 8x _NET_WM_NAME |
-  sed 's/^_NET_WM_NAME = //; s/0x//g; s/,//g')
-if [ "$name_hex" = "$(utf8_hex "$caption")" ]; then
-  pass "_NET_WM_NAME is \"$caption\" byte for byte"
-else
-  fail "_NET_WM_NAME: $(property "$window" _NET_WM_NAME)"
-fi
+check_net_wm_name "$window" "$caption"
 above() { [[ "$(property "$window" _NET_WM_STATE)" =~ (=|,)\ *_NET_WM_STATE_ABOVE(,|$) ]]; }
 if above; then
   pass "_NET_WM_STATE has _NET_WM_STATE_ABOVE"
@@ -350,27 +288,7 @@ else
 fi
 
 # --- closing the window ends the program with exit status 0 ---------------------------------
-if kill -0 "$app_pid" 2>/dev/null; then
-  "$probe" close "$window"
-  if wait_for 15 bash -c "! kill -0 $app_pid 2>/dev/null"; then
-    wait "$app_pid"
-    status=$?
-    app_pid=""
-    if [ $status -eq 0 ]; then
-      pass "closing the window ends rflevel with exit status 0"
-    else
-      fail "closing the window ends rflevel with exit status $status"
-    fi
-  else
-    fail "rflevel still runs 15 s after its window was closed"
-  fi
-else
-  fail "rflevel ended before its window was closed"
-fi
+check_closing app_pid 15 "$probe" close "$window"
 
 echo "screenshots in $artifacts"
-if [ $failures -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all checks passed"
+finish_checks

@@ -21,12 +21,11 @@ if [ ! -x "$rflevel" ]; then
   echo "SKIP: $rflevel is not built"
   exit 77
 fi
-for tool in Xvfb openbox xprop xwininfo xdotool import convert; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "FAIL: $tool is missing (scripts/install-deps.sh installs it)"
-    exit 1
-  fi
-done
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/x-session.sh"
+if missing=$(missing_tool Xvfb openbox xprop xwininfo xdotool import convert); then
+  echo "FAIL: $missing is missing (scripts/install-deps.sh installs it)"
+  exit 1
+fi
 
 readonly caption="功率电平转换软件"
 readonly screen_w=1024 screen_h=768
@@ -36,64 +35,16 @@ readonly opacity=$((220 * 0x01010101))
 # The entry fields, in client-area pixels: x=2, y=2+24k, 130x21.
 readonly field_x=2 field_y=2 field_pitch=24 field_w=130 field_h=21
 
-export LC_ALL=C.UTF-8
-unset WAYLAND_DISPLAY XAUTHORITY SESSION_MANAGER
-export QT_QPA_PLATFORM=xcb
+export LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
 
 mkdir -p "$artifacts"
 rm -f "$artifacts"/*.png
-scratch=$(mktemp -d)
-xvfb_pid="" wm_pid="" app_pid=""
-cleanup() {
-  local pid
-  for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  done
-  for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
-    [ -n "$pid" ] && wait "$pid" 2>/dev/null
-  done
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-mkdir -m 700 "$scratch/runtime"
-export XDG_RUNTIME_DIR=$scratch/runtime
+x_session_begin
+app_pid=""
+x_session_stop_first app_pid
 
-failures=0
-pass() { echo "ok   $*"; }
-fail() {
-  echo "FAIL $*"
-  failures=$((failures + 1))
-}
-fatal() {
-  echo "FAIL $*"
-  for log in "$scratch"/*.log; do
-    [ -s "$log" ] && { echo "--- $(basename "$log")"; tail -n 20 "$log"; }
-  done
-  exit 1
-}
-# wait_for SECONDS COMMAND...: retries COMMAND every 50 ms until it succeeds.
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.05
-  done
-}
-
-# --- the X server, on a display number of its own (so that ctest -j can run several) ---------
-Xvfb -displayfd 5 -screen 0 ${screen_w}x${screen_h}x24 -nolisten tcp -noreset \
-  5>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb_pid=$!
-wait_for 10 grep -q '^[0-9]' "$scratch/display" || fatal "Xvfb did not start"
-export DISPLAY=:$(head -n 1 "$scratch/display")
-
-# --- the window manager ---------------------------------------------------------------------
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #'; }
-HOME=$scratch XDG_CONFIG_HOME=$scratch XDG_CACHE_HOME=$scratch \
-  openbox --config-file "$openbox_rc" >"$scratch/openbox.log" 2>&1 &
-wm_pid=$!
-wait_for 10 wm_ready || fatal "openbox did not start"
+# --- the X server, on a display number of its own, and the window manager --------------------
+x_session_start ${screen_w}x${screen_h} "$openbox_rc"
 
 # --- the program ----------------------------------------------------------------------------
 "$rflevel" >"$scratch/rflevel.log" 2>&1 &
@@ -128,7 +79,6 @@ geometry() {
     /Width:/ {w=$NF} /Height:/ {h=$NF} /Border width:/ {b=$NF}
     END {print x-b, y-b, w+2*b, h+2*b, b}'
 }
-property() { xprop -id "$1" -notype "$2" 2>/dev/null; }
 
 # Let the window settle: the toolkit may move it once the frame is known.
 settled=""
@@ -143,14 +93,7 @@ is_settled() {
 wait_for 10 is_settled || fail "the window keeps moving: $settled"
 
 # --- caption --------------------------------------------------------------------------------
-utf8_hex() { printf '%s' "$1" | od -An -tx1 -v | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
-net_wm_name_hex=$(xprop -id "$client" -notype -f _NET_WM_NAME 8x _NET_WM_NAME |
-  sed 's/^_NET_WM_NAME = //; s/0x//g; s/,//g')
-if [ "$net_wm_name_hex" = "$(utf8_hex "$caption")" ]; then
-  pass "_NET_WM_NAME is \"$caption\" byte for byte"
-else
-  fail "_NET_WM_NAME: $(property "$client" _NET_WM_NAME)"
-fi
+check_net_wm_name "$client" "$caption"
 wm_name=$(property "$client" WM_NAME)
 if [ "$wm_name" = "WM_NAME = \"$caption\"" ]; then
   pass "WM_NAME is \"$caption\""
@@ -243,7 +186,6 @@ field_pixels() { # field_pixels PNG K: the raw pixels of field K (1..6)
   convert "$1" -crop "${field_w}x${field_h}+$((cx + field_x))+$((cy + field_y + field_pitch * ($2 - 1)))" \
     +repage -depth 8 rgb:- | md5sum | cut -d' ' -f1
 }
-screenshot() { import -window root "$1" 2>>"$scratch/import.log"; }
 
 xdotool windowactivate --sync "$client" 2>/dev/null || xdotool windowfocus --sync "$client"
 xdotool mousemove 0 $((screen_h - 1))
@@ -378,28 +320,8 @@ for keys in Menu shift+F10; do
 done
 
 # --- closing the window ends the program with exit status 0 ---------------------------------
-if kill -0 "$app_pid" 2>/dev/null; then
-  # Asked the way a task bar asks; the window manager passes it on as WM_DELETE_WINDOW.
-  "$probe" close "$client"
-  if wait_for 10 bash -c "! kill -0 $app_pid 2>/dev/null"; then
-    wait "$app_pid"
-    status=$?
-    app_pid=""
-    if [ $status -eq 0 ]; then
-      pass "closing the window ends rflevel with exit status 0"
-    else
-      fail "closing the window ends rflevel with exit status $status"
-    fi
-  else
-    fail "rflevel still runs 10 s after its window was closed"
-  fi
-else
-  fail "rflevel ended before its window was closed"
-fi
+# Asked the way a task bar asks; the window manager passes it on as WM_DELETE_WINDOW.
+check_closing app_pid 10 "$probe" close "$client"
 
 echo "screenshots in $artifacts"
-if [ $failures -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all checks passed"
+finish_checks
