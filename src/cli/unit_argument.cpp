@@ -1,7 +1,6 @@
 #include "unit_argument.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 #include "level_conversion.h"
@@ -87,15 +86,6 @@ std::string UnknownUnitMessage(std::string_view name) {
   if (closest.empty())
     return start + " (use " + Listed({kUnits.begin(), kUnits.end()}, " or ") + ")";
   return start + " (did you mean " + Listed(closest, " or ") + "?)";
-}
-
-std::string_view AsciiUnitName(Unit u) {
-  static const std::array<std::string, kUnitCount> names = [] {
-    std::array<std::string, kUnitCount> ascii;
-    for (Unit v : kUnits) ascii[Index(v)] = Replaced(UnitName(v), kGreekMu, "u");
-    return ascii;
-  }();
-  return names[Index(u)];
 }
 
 }  // namespace rflevel::cli

@@ -22,9 +22,6 @@ std::optional<Unit> ReadUnitArgument(std::string_view name);
 //   "volt" -> "unknown unit 'volt' (use dBuV, dBmV, dBm, dBW, uV or mW)"
 std::string UnknownUnitMessage(std::string_view name);
 
-// The unit's name in ASCII, with "u" for the mu: "dBuV", "dBmV", "dBm", "dBW", "uV", "mW".
-std::string_view AsciiUnitName(Unit u);
-
 }  // namespace rflevel::cli
 
 #endif  // RFLEVEL_CLI_UNIT_ARGUMENT_H_

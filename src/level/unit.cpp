@@ -36,6 +36,7 @@ Checked<long double> Log10(double level) {
 }  // namespace
 
 std::string_view UnitName(Unit u) { return kUnitInfo[Index(u)].name; }
+std::string_view AsciiUnitName(Unit u) { return kUnitInfo[Index(u)].ascii_name; }
 std::string_view LabelText(Unit u) { return kUnitInfo[Index(u)].label; }
 
 std::optional<Unit> ParseUnitName(std::string_view name) {

@@ -24,12 +24,14 @@ TEST(UnitNames, AreInFieldOrderWithTheGreekMu) {
   const std::string_view names[] = {"dB\xCE\xBCV", "dBmV", "dBm", "dBW", "\xCE\xBCV", "mW"};
   const std::string_view labels[] = {"dB\xCE\xBCV   ", "dBmV   ",      "dBm   ",
                                      "dBW   ",         "\xCE\xBCV   ", "mW   "};
+  const std::string_view ascii_names[] = {"dBuV", "dBmV", "dBm", "dBW", "uV", "mW"};
   for (std::size_t i = 0; i < kUnitCount; ++i) {
     const Unit u = kUnits[i];
     EXPECT_EQ(Index(u), i);
     EXPECT_EQ(FieldNumber(u), static_cast<int>(i) + 1);
     EXPECT_EQ(UnitName(u), names[i]);
     EXPECT_EQ(LabelText(u), labels[i]);
+    EXPECT_EQ(AsciiUnitName(u), ascii_names[i]);
   }
 }
 

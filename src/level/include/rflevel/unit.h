@@ -41,6 +41,8 @@ constexpr bool IsLinear(Unit u) { return u == Unit::kMicrovolt || u == Unit::kMi
 
 // The unit's name as UTF-8 with the Greek mu U+03BC: "dBμV", "dBmV", "dBm", "dBW", "μV", "mW".
 std::string_view UnitName(Unit u);
+// The unit's name in ASCII, with "u" for the mu: "dBuV", "dBmV", "dBm", "dBW", "uV", "mW".
+std::string_view AsciiUnitName(Unit u);
 // The caption of the unit's label in the window: the name followed by three blanks.
 std::string_view LabelText(Unit u);
 // Accepts the names above and the ASCII spellings "dBuV" and "uV", case as written.
