@@ -185,12 +185,7 @@ class FocusTest : public QObject {
   }
 
   void eachFieldKeepsItsStandardEditingMenu() {
-    QLineEdit plain;
-    const std::unique_ptr<QMenu> standard(plain.createStandardContextMenu());
-    QStringList expected;
-    for (const QAction* action : standard->actions()) {
-      if (!action->isSeparator()) expected.append(action->text());
-    }
+    const QStringList expected = window_test::StandardEditingMenuTexts();
     for (const Unit u : rflevel::kUnits) {
       const MenuCatcher menus{QString()};
       QContextMenuEvent menu_key(QContextMenuEvent::Keyboard, QPoint(5, 5),

@@ -76,12 +76,7 @@ class KeyboardTest : public QObject {
   }
 
   void shiftF10OpensTheEditingMenuOfEveryField() {
-    QLineEdit plain;
-    const std::unique_ptr<QMenu> standard(plain.createStandardContextMenu());
-    QStringList expected;
-    for (const QAction* action : standard->actions()) {
-      if (!action->isSeparator()) expected.append(action->text());
-    }
+    const QStringList expected = window_test::StandardEditingMenuTexts();
     for (const Unit u : rflevel::kUnits) {
       const MenuCatcher menus{QString()};
 

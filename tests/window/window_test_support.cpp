@@ -24,6 +24,16 @@ std::unique_ptr<TForm1> ShowMainWindow() {
   return form;
 }
 
+QStringList StandardEditingMenuTexts() {
+  QLineEdit plain;
+  const std::unique_ptr<QMenu> standard(plain.createStandardContextMenu());
+  QStringList texts;
+  for (const QAction* action : standard->actions()) {
+    if (!action->isSeparator()) texts.append(action->text());
+  }
+  return texts;
+}
+
 QStringList FieldTexts(const TForm1& form) {
   QStringList texts;
   for (const rflevel::Unit u : rflevel::kUnits) texts.append(form.Field(u)->text());

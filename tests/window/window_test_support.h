@@ -31,6 +31,10 @@ std::unique_ptr<TForm1> ShowMainWindow();
 // The six field texts, in field order.
 QStringList FieldTexts(const TForm1& form);
 
+// The item texts of a plain line edit's standard editing menu, separators left out: the menu
+// every field must keep.
+QStringList StandardEditingMenuTexts();
+
 // The text the core writes into the field of `target` for `level` given in `source`.
 QString CoreText(rflevel::Unit target, rflevel::Unit source, double level);
 
