@@ -6,6 +6,7 @@
 
 #include "level_conversion.h"
 #include "line_reader.h"
+#include "quoting.h"
 #include "row_format.h"
 #include "unit_argument.h"
 
@@ -13,16 +14,16 @@ namespace rflevel::cli {
 
 namespace {
 
-// How an input file is named in messages.
+// How an input file is named in messages: as given, quoted where it is not plain text.
 std::string DisplayName(const std::string& operand) {
-  return operand == "-" ? "(standard input)" : operand;
+  return operand == "-" ? "(standard input)" : QuotedWhereNeeded(operand);
 }
 
 class Batch {
  public:
   Batch(const Options& options, Output& out)
       : from_(*options.from),
-        machine_(options.format != Format::kText),
+        given_(options.format == Format::kText ? GivenText::kAsTyped : GivenText::kAsRead),
         writer_(options.format, options.to, out),
         out_(out) {
     if (options.header) writer_.Header();
@@ -36,7 +37,10 @@ class Batch {
       Complain(name + ": " + file.error());
       return true;
     }
-    LineReader reader(file);
+    // The rows made so far leave before the program waits for more input: a reader at the
+    // other end of a pipe gets each row once its line is in, while input that is already
+    // there (a file, a full pipe) is read on with no write between.
+    LineReader reader(file, [this] { out_.Flush(); });
     std::uint64_t number = 0;
     while (const std::optional<LineReader::Line> line = reader.Next()) {
       ++number;
@@ -62,19 +66,17 @@ class Batch {
     if (std::memchr(text.data(), '\0', text.size()) != nullptr) {
       return Reject("contains a NUL byte", "contains a NUL byte", name, number);
     }
-    const Judgement judgement = ConvertLevel(fields_, from_, text);
+    const Judgement judgement = ConvertLevel(fields_, from_, text, given_);
+    if (judgement.verdict == Verdict::kConverted) return writer_.Row(fields_);
+    const std::string message = ProblemMessage(judgement, from_, text);
+    // The row's error holds none of the line's bytes: the line is at hand beside the row.
     switch (judgement.verdict) {
-      case Verdict::kConverted:
-        return writer_.Row(fields_);
       case Verdict::kUnreadable:
-        return Reject("cannot read the line as a level", ProblemMessage(judgement, from_, text),
-                      name, number);
-      case Verdict::kNoEquivalent:
-        return Reject(NoEquivalentMessage(machine_ ? AsciiUnitName(from_) : UnitName(from_)),
-                      ProblemMessage(judgement, from_, text), name, number);
-      case Verdict::kFault:
-        return Reject(ProblemMessage(judgement, from_, text),
-                      ProblemMessage(judgement, from_, text), name, number);
+        return Reject("cannot read the line as a level", message, name, number);
+      case Verdict::kOutOfRange:
+        return Reject("the number is beyond the range of a level", message, name, number);
+      default:
+        return Reject(message, message, name, number);
     }
   }
 
@@ -93,7 +95,7 @@ class Batch {
   }
 
   Unit from_;
-  bool machine_;
+  GivenText given_;
   RowWriter writer_;
   Output& out_;
   StringFields fields_;

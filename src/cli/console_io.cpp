@@ -14,6 +14,7 @@
 #include "wide_text.h"
 #else
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -103,6 +104,9 @@ class ConsoleReader {
     next_ += n;
     return static_cast<long>(n);
   }
+
+  // Whether Read has bytes, or the end, without waiting for the user.
+  bool Ready() const { return next_ < bytes_.size() || ended_; }
 
  private:
   // The next line the user enters (or as much of it as fits). False when the console fails.
@@ -220,6 +224,24 @@ long ReadInput(int descriptor, char* buffer, std::size_t size) {
   return _read(descriptor, buffer, most);
 }
 
+bool InputReady(int descriptor) {
+  ConsoleReader* console = StandardConsoles().in.get();
+  if (console != nullptr && descriptor == _fileno(stdin)) return console->Ready();
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+  if (handle == INVALID_HANDLE_VALUE) return true;  // the read fails at once
+  switch (GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+      return true;
+    case FILE_TYPE_PIPE: {
+      DWORD available = 0;
+      if (PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr)) return available > 0;
+      return GetLastError() == ERROR_BROKEN_PIPE;  // the writer has gone: the end is there
+    }
+    default:
+      return false;
+  }
+}
+
 int OpenForReading(const std::string& name) {
   const std::wstring wide = WideFromUtf8(name);
   const int descriptor = _wopen(wide.c_str(), _O_RDONLY | _O_BINARY);
@@ -250,6 +272,16 @@ bool WriteStandard(std::FILE* stream, std::string_view bytes) {
 
 long ReadInput(int descriptor, char* buffer, std::size_t size) {
   return static_cast<long>(read(descriptor, buffer, size));
+}
+
+bool InputReady(int descriptor) {
+  pollfd poll_descriptor{descriptor, POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(&poll_descriptor, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  // Any event (bytes, the writer's end, an error) means a read returns at once.
+  return ready > 0;
 }
 
 int OpenForReading(const std::string& name) {

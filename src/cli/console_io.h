@@ -57,6 +57,12 @@ bool WriteStandard(std::FILE* stream, std::string_view bytes);
 // types, as UTF-8; a line that begins with Ctrl+Z ends the input there.
 long ReadInput(int descriptor, char* buffer, std::size_t size);
 
+// Whether a read of `descriptor` (as for ReadInput) would return at once, with bytes, the end
+// or an error, rather than wait for input to arrive. A file on disk is always ready; a pipe or
+// a terminal is ready when bytes wait in it or its writer has gone. When that cannot be told
+// the answer is false: waiting is the safe guess.
+bool InputReady(int descriptor);
+
 // Opens the file named `name` (UTF-8) to read its bytes, as open() with O_RDONLY does: a
 // descriptor for read() and close(), or -1 with errno set. A folder is refused with EISDIR,
 // either here (on Windows) or at the first read.

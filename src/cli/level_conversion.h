@@ -3,7 +3,8 @@
 // every line of the batch mode are judged here.
 //   "-30" dBm  -> converted: "77" "17" "-30" "-60" "7079.45784384138" "0.001"
 //   "1,5" dBm  -> unreadable ("." as separator)   "" and "-" -> unreadable
-//   "0" uV     -> no equivalent level              "-1" mW     -> fault: invalid operation
+//   "1e4000" dBm, "1e309" dBm -> out of range (a number, but beyond the levels a field takes)
+//   "0" uV     -> not positive                    "-1" mW     -> fault: invalid operation
 //   "49428" dBuV -> fault: overflow (in the mW field)
 #ifndef RFLEVEL_CLI_LEVEL_CONVERSION_H_
 #define RFLEVEL_CLI_LEVEL_CONVERSION_H_
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "quoting.h"
 #include "rflevel/fault.h"
 #include "rflevel/unit.h"
 #include "string_fields.h"
@@ -19,10 +21,17 @@
 namespace rflevel::cli {
 
 enum class Verdict {
-  kConverted,     // the six fields hold the level; the given unit's field the text as given
-  kUnreadable,    // the field would refuse the text, or it is empty or a lone "-"
-  kNoEquivalent,  // a zero in uV or mW: a level the other units cannot show
-  kFault,         // an arithmetic fault stopped the conversion
+  kConverted,    // the six fields hold the level
+  kUnreadable,   // the field would refuse the text, or it is empty or a lone "-"
+  kOutOfRange,   // written as a number, but too large for a level (beyond the double range)
+  kNotPositive,  // a zero in uV or mW: a level the other units cannot show
+  kFault,        // an arithmetic fault stopped the conversion (a negative uV or mW among them)
+};
+
+// What the given unit's own field holds once converted.
+enum class GivenText {
+  kAsTyped,  // the text as given, as the window's field keeps it: " 1e1 " stays " 1e1 "
+  kAsRead,   // the display's text of the level read: " 1e1 " -> "10", "." -> "0", "1e" -> "1"
 };
 
 struct Judgement {
@@ -32,18 +41,18 @@ struct Judgement {
 
 // Empties the six fields, then judges `text` in `unit`. The fields' contents are meaningful
 // only for kConverted.
-Judgement ConvertLevel(StringFields& fields, Unit unit, std::string_view text);
+Judgement ConvertLevel(StringFields& fields, Unit unit, std::string_view text, GivenText given);
 
-// What went wrong, for standard error: "cannot read 'TEXT' as a level", "a level of zero in
-// μV has no equivalent in the other units", or the error box's text of the fault.
+// What went wrong, for standard error, with the text quoted (quoting.h):
+//   kUnreadable   "cannot read 'TEXT' as a level"
+//   kOutOfRange   "1e4000 is beyond the range of a level"
+//   kNotPositive  "a voltage must be above zero" (uV), "a power must be above zero" (mW)
+//   kFault        the error box's text of the fault; for a negative uV or mW after the rule:
+//                 "a voltage must be above zero: Invalid floating point operation."
 std::string ProblemMessage(const Judgement& judgement, Unit unit, std::string_view text);
 
-// "a level of zero in UNIT has no equivalent in the other units", with the unit's name as given.
-std::string NoEquivalentMessage(std::string_view unit_name);
-
-// A text as a message quotes it: in single quotes; a long one by its first bytes and its
-// length, so that the message stays one readable line.
-std::string Quoted(std::string_view text);
+// "a voltage must be above zero" or "a power must be above zero", for a linear unit.
+std::string AboveZeroRule(Unit unit);
 
 }  // namespace rflevel::cli
 

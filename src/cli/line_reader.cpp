@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "console_io.h"
 
@@ -52,7 +53,10 @@ void InputFile::NoteError(int code) {
   }
 }
 
-LineReader::LineReader(InputFile& file) : file_(file), piece_(new char[kPieceSize]) {}
+bool InputFile::Ready() const { return InputReady(descriptor_); }
+
+LineReader::LineReader(InputFile& file, std::function<void()> before_waiting)
+    : file_(file), before_waiting_(std::move(before_waiting)), piece_(new char[kPieceSize]) {}
 
 std::optional<LineReader::Line> LineReader::Next() {
   if (served_straddling_) {
@@ -89,6 +93,7 @@ std::optional<LineReader::Line> LineReader::Next() {
 
 bool LineReader::Refill() {
   if (at_end_) return false;
+  if (before_waiting_ && !file_.Ready()) before_waiting_();
   const long n = file_.Read(piece_.get(), kPieceSize);
   if (n <= 0) {
     at_end_ = true;

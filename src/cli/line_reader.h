@@ -8,12 +8,16 @@
 // start of the file is skipped; anywhere else it is part of its line.
 //   "1\r\n\n2"        -> "1", "", "2"
 //   "\xEF\xBB\xBF-30\n" -> "-30"
+// Before a read that would wait for input (a pipe or a terminal with nothing in it yet), the
+// reader calls the function it was given, so that what has been made of the lines so far can
+// leave first.
 // A line longer than kMaxLineLength bytes is not kept: it is handed over as too long (with no
 // text) once its end is reached, and the lines after it are read as usual.
 #ifndef RFLEVEL_CLI_LINE_READER_H_
 #define RFLEVEL_CLI_LINE_READER_H_
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +46,8 @@ class InputFile {
   const std::string& error() const { return error_; }
   // Up to `size` bytes into `buffer`: the number read, 0 at the end, -1 after an error.
   long Read(char* buffer, std::size_t size);
+  // Whether Read would return at once, with bytes, the end or an error, rather than wait.
+  bool Ready() const;
 
  private:
   void NoteError(int code);
@@ -58,7 +64,8 @@ class LineReader {
     bool too_long = false;
   };
 
-  explicit LineReader(InputFile& file);
+  // `before_waiting`, when given, is called before each read that would wait.
+  explicit LineReader(InputFile& file, std::function<void()> before_waiting = {});
 
   // The next line, or nothing at the end of the file or after a read error (see failed()).
   std::optional<Line> Next();
@@ -72,6 +79,7 @@ class LineReader {
   static constexpr std::size_t kPieceSize = 65536;
 
   InputFile& file_;
+  std::function<void()> before_waiting_;
   std::unique_ptr<char[]> piece_;
   std::size_t begin_ = 0;  // the unread part of the piece: [begin_, end_)
   std::size_t end_ = 0;

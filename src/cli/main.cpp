@@ -1,5 +1,4 @@
 // rflevel-cli: the conversions of the rflevel window, for people and for scripts.
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -36,13 +35,16 @@ int Convert(const Options& options, Output& out) {
   const std::optional<Unit> unit = ReadUnitArgument(unit_name);
   if (!unit) return Fail(kExitBadUsage, UnknownUnitMessage(unit_name));
   StringFields fields;
-  const Judgement judgement = ConvertLevel(fields, *unit, value);
+  const GivenText given =
+      options.format == Format::kText ? GivenText::kAsTyped : GivenText::kAsRead;
+  const Judgement judgement = ConvertLevel(fields, *unit, value, given);
   switch (judgement.verdict) {
     case Verdict::kConverted:
       break;
     case Verdict::kUnreadable:
+    case Verdict::kOutOfRange:
       return Fail(kExitBadUsage, ProblemMessage(judgement, *unit, value));
-    case Verdict::kNoEquivalent:
+    case Verdict::kNotPositive:
     case Verdict::kFault:
       return Fail(kExitNoLevel, ProblemMessage(judgement, *unit, value));
   }
@@ -115,10 +117,8 @@ int main(int argc, char** argv) {
   argc = arguments.argc();
   argv = arguments.argv();
   // A write to a reader that has gone fails like any other write; Output then ends the program
-  // as SIGPIPE would have.
-#ifdef SIGPIPE
-  std::signal(SIGPIPE, SIG_IGN);
-#endif
+  // as SIGPIPE would have, or reports it where the parent ignores SIGPIPE.
+  rflevel::cli::TakeOverPipeSignal();
   rflevel::InitFloatingPoint();
   rflevel::LoadDecimalSeparator();
   return Run(std::vector<std::string>(argv + 1, argv + argc));

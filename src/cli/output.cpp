@@ -13,6 +13,9 @@ namespace rflevel::cli {
 
 namespace {
 
+// Whether the parent started the program with SIGPIPE ignored.
+bool pipe_signal_ignored_by_parent = false;
+
 // The reader of standard output has gone: the end the core utilities meet from SIGPIPE.
 // SIGPIPE is ignored while the program runs, so that every failed write comes back here. Where
 // there is no SIGPIPE (Windows), the end is as quiet, with the status of a failed output.
@@ -55,7 +58,7 @@ void Output::Send(const char* data, std::size_t size) {
   if (failed_ || size == 0) return;
   errno = 0;
   if (WriteStandard(stdout, std::string_view(data, size))) return;
-  if (errno == EPIPE) EndForClosedPipe();
+  if (errno == EPIPE && !pipe_signal_ignored_by_parent) EndForClosedPipe();
   failed_ = true;
 }
 
@@ -71,6 +74,12 @@ std::streamsize OutputStreamBuffer::xsputn(const char* s, std::streamsize n) {
 }
 
 int OutputStreamBuffer::sync() { return out_.Flush() ? 0 : -1; }
+
+void TakeOverPipeSignal() {
+#ifdef SIGPIPE
+  pipe_signal_ignored_by_parent = std::signal(SIGPIPE, SIG_IGN) == SIG_IGN;
+#endif
+}
 
 void ReportError(std::string_view message) {
   std::string line = "rflevel-cli: ";

@@ -3,7 +3,9 @@
 //
 // A reader that goes away (`rflevel-cli ... | head -1`) ends the program at once and quietly, as
 // SIGPIPE ends the core utilities (status 141 in a shell; on Windows, which has no SIGPIPE,
-// status 1); every other failed write is kept and reported by Flush.
+// status 1). Where the parent ignores SIGPIPE (`trap '' PIPE`), the program honours that as the
+// core utilities do: the failed write is one more failed write, reported once, with status 1.
+// Every other failed write is kept and reported by Flush.
 //
 // On a console (Windows) the bytes are written as UTF-16 text: see console_io.h.
 #ifndef RFLEVEL_CLI_OUTPUT_H_
@@ -63,6 +65,10 @@ class OutputStreamBuffer final : public std::streambuf {
  private:
   Output& out_;
 };
+
+// Call first in main, before anything is written: notes whether the parent left SIGPIPE
+// ignored, then ignores it, so that every failed write returns to Output to be judged.
+void TakeOverPipeSignal();
 
 // "rflevel-cli: MESSAGE" and a line end on standard error, in one write.
 void ReportError(std::string_view message);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # rflevel-cli given hostile input: values of a hundred thousand digits, megabyte command lines,
 # bytes that are not UTF-8, NUL bytes inside --keys lines, huge backspace counts, and standard
-# streams that are closed, full or a pipe nobody reads. Each case must end, within a time
+# streams that are closed, full or a pipe nobody reads, also with SIGPIPE ignored. Each case must end, within a time
 # limit, with the right exit status and one clear line on stderr, or with the right output:
 # never a crash, a hang or a silent success.
 #   usage: bad_input_test.sh PATH_TO_RFLEVEL_CLI
@@ -14,9 +14,12 @@ limit=${RFLEVEL_CLI_TIME_LIMIT:-60}
 # RFLEVEL_CLI_WINDOWS, when set, says that the program is rflevel-cli.exe: a Windows command
 # line holds at most 32767 characters and is UTF-16, so the long arguments are shorter and
 # arguments that are not UTF-8 cannot be given at all; and Windows has no SIGPIPE, so a reader
-# that goes away ends the program as quietly, with the status of a failed output.
-long=131000 zeros=130000 gone_reader_status=141
-if [ -n "${RFLEVEL_CLI_WINDOWS:-}" ]; then long=32000 zeros=31000 gone_reader_status=1; fi
+# that goes away ends the program as quietly, with the status of a failed output, whatever
+# the shell's traps.
+long=131000 zeros=130000 gone_reader_status=141 ignored_pipe_message="cannot write the output"
+if [ -n "${RFLEVEL_CLI_WINDOWS:-}" ]; then
+  long=32000 zeros=31000 gone_reader_status=1 ignored_pipe_message=""
+fi
 export LC_ALL=C LANG=C
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -72,7 +75,7 @@ fresh() { rm -f "$work/out" "$work/err"; }
 
 fresh; run '>"$work/out"' "$(repeat $long 1)" dBm
 expect "$long digits beyond the double range" 2 \
-  "cannot read '1111111111111111111111111111111111111111...' ($long bytes) as a level"
+  "'1111111111111111111111111111111111111111...' ($long bytes) is beyond the range of a level"
 
 fresh; run '>"$work/out"' "0.$(repeat $zeros 0)1" dBm
 printf '107\tdB\xce\xbcV\n47\tdBmV\n0.%s1\tdBm\n-30\tdBW\n223872.113856834\t\xce\xbcV\n1\tmW\n' \
@@ -102,11 +105,11 @@ expect "typing beyond the longest field text" 2 "line 2: field 1 would hold more
 
 if [ -z "${RFLEVEL_CLI_WINDOWS:-}" ]; then
 fresh; run '>"$work/out"' $'\xff\xfe' dBm
-expect "a value of bytes that are not UTF-8" 2 $'cannot read \'\xff\xfe\' as a level'
+expect "a value of bytes that are not UTF-8 is shown escaped" 2 "cannot read ''\$'\\377\\376' as a level"
 
 fresh; run '>"$work/out"' 5 $'dB\xb5V'
 expect "a unit with a Latin-1 micro sign" 2 \
-  $'unknown unit \'dB\xb5V\' (did you mean dBuV or dBmV?)'
+  "unknown unit 'dB'\$'\\265''V' (did you mean dBuV or dBmV?)"
 fi
 
 printf 'type 1 \xff\xc3\x285\nset 2 \xe9\nsep \xc3\xa9\n' >"$work/in"
@@ -207,8 +210,19 @@ expect "a line of exactly 1 MiB is read as a level" 0 "" "$work/mebibyte.expecte
 printf '\xff\xfe\n' >"$work/in"
 { echo "$header"; printf '\t\t\t\t\t\tcannot read the line as a level\n'; } >"$work/utf8.expected"
 fresh; run '<"$work/in" >"$work/out"' --from dBm
-expect "a line of bytes that are not UTF-8" 1 $'(standard input):1: cannot read \'\xff\xfe\' as a level' \
+expect "a line of bytes that are not UTF-8 is shown escaped" 1 \
+  "(standard input):1: cannot read ''\$'\\377\\376' as a level" "$work/utf8.expected"
+
+# A line that would clear the screen, retitle the terminal and ring its bell: stderr shows
+# it escaped and holds no control byte at all.
+printf '\033[2J\033]0;x\a\n' >"$work/in"
+fresh; run '<"$work/in" >"$work/out"' --from dBm
+expect "a line of terminal controls is shown escaped" 1 \
+  "(standard input):1: cannot read ''\$'\\033''[2J'\$'\\033'']0;x'\$'\\a' as a level" \
   "$work/utf8.expected"
+if LC_ALL=C grep -q '[[:cntrl:]]' <(tr -d '\n' <"$work/err"); then
+  bad "no control byte on stderr" "$(od -c "$work/err" | head -3)"
+fi
 
 echo "$header" >"$work/header.expected"
 fresh; run '<&- >"$work/out"' --from dBm
@@ -229,6 +243,27 @@ fresh
 timeout "$limit" "${runner[@]}" "$cli" --from dBm <"$work/in" 2>"$work/err" | head -n 1 >/dev/null
 status=${PIPESTATUS[0]}
 expect "--from into head -1 ends quietly, as by SIGPIPE" "$gone_reader_status" ""
+
+# With SIGPIPE ignored by the shell, as the core utilities do: the failed write is reported
+# once and the status is 1.
+fresh
+(
+  trap '' PIPE
+  timeout "$limit" "${runner[@]}" "$cli" --from dBm <"$work/in" 2>"$work/err" | head -n 1 >/dev/null
+  exit "${PIPESTATUS[0]}"
+)
+status=$?
+expect "--from into head -1 with SIGPIPE ignored reports the write error" 1 "$ignored_pipe_message"
+
+for i in $(seq 1 20000); do echo "set 1 5"; done >"$work/keys-in"
+fresh
+(
+  trap '' PIPE
+  timeout "$limit" "${runner[@]}" "$cli" --keys <"$work/keys-in" 2>"$work/err" | head -c 10 >/dev/null
+  exit "${PIPESTATUS[0]}"
+)
+status=$?
+expect "--keys into head with SIGPIPE ignored reports the write error" 1 "$ignored_pipe_message"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures case(s) failed"

@@ -92,9 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
                        Lines({"{\"dBuV\":\"4942\",\"dBmV\":\"4882\",\"dBm\":\"4835\","
                               "\"dBW\":\"4805\",\"uV\":\"1.25892541179417E247\","
                               "\"mW\":\"3.16227766016838E483\"}"})},
-        ConversionCase{"JsonKeepsTheGivenTextExactly",
+        ConversionCase{"JsonWritesTheGivenUnitAsTheNumberRead",
                        {"--format=json", "--to", "mW", " 1.000 ", "mW"},
-                       Lines({"{\"mW\":\" 1.000 \"}"})},
+                       Lines({"{\"mW\":\"1\"}"})},
+        ConversionCase{"TsvWritesALoneSeparatorAsZero",
+                       {"--format=tsv", "--no-header", "--to", "dBm", "--to", "mW", ".e5", "dBm"},
+                       Lines({"0\t1\t"})},
         ConversionCase{
             "NoValueMarkerIsAnOrdinaryLevel",
             {"4294967295", "mW"},
@@ -154,16 +157,32 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnreadableValue", {"1,5", "dBm"}, 2, "cannot read '1,5' as a level"},
         FailureCase{"EmptyValue", {"", "dBm"}, 2, "cannot read '' as a level"},
         FailureCase{"LoneMinus", {"-", "dBm"}, 2, "cannot read '-' as a level"},
-        FailureCase{"BeyondTheDoubleRange", {"1e309", "dBm"}, 2, "cannot read '1e309' as a level"},
-        FailureCase{"ZeroMicrovolts",
-                    {"0", "uV"},
+        FailureCase{
+            "BeyondTheDoubleRange", {"1e309", "dBm"}, 2, "1e309 is beyond the range of a level"},
+        FailureCase{
+            "BeyondTheExtendedRange", {"1e4000", "uV"}, 2, "1e4000 is beyond the range of a level"},
+        FailureCase{"BeyondTheRangeWithBlanksIsQuoted",
+                    {" -1e400 ", "dBm"},
+                    2,
+                    "' -1e400 ' is beyond the range of a level"},
+        FailureCase{"ZeroMicrovolts", {"0", "uV"}, 1, "a voltage must be above zero"},
+        FailureCase{"NegativeZeroMilliwatts", {"-.", "mW"}, 1, "a power must be above zero"},
+        FailureCase{"NegativeMicrovoltsNameTheRuleAndTheFault",
+                    {"-5", "uV"},
                     1,
-                    "a level of zero in \u03BCV has no equivalent in the other units"},
-        FailureCase{"NegativeZeroMilliwatts",
-                    {"-.", "mW"},
+                    "a voltage must be above zero: Invalid floating point operation."},
+        FailureCase{"NegativeMilliwatts",
+                    {"-1", "mW"},
                     1,
-                    "a level of zero in mW has no equivalent in the other units"},
-        FailureCase{"NegativeMilliwatts", {"-1", "mW"}, 1, "Invalid floating point operation."},
+                    "a power must be above zero: Invalid floating point operation."},
+        FailureCase{"TerminalControlsInTheValueAreEscaped",
+                    {"\x1b[2J\x07", "dBm"},
+                    2,
+                    "cannot read ''$'\\033''[2J'$'\\a' as a level"},
+        FailureCase{"C1ControlsAndAQuoteAreEscaped",
+                    {"1\xC2\x9B'", "dBm"},
+                    2,
+                    "cannot read '1'$'\\302\\233'''\\''' as a level"},
         FailureCase{"MilliwattOutputOverflows", {"49428", "dBuV"}, 1, "Floating point overflow."},
         FailureCase{
             "WholeNegativeExponentOverflows", {"-98660", "dBuV"}, 1, "Floating point overflow."}),
@@ -346,7 +365,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FaultInAMachineFormatPrintsNoRow",
                     {"--format=csv", "0", "uV"},
                     1,
-                    "a level of zero in \u03BCV has no equivalent in the other units"}),
+                    "a voltage must be above zero"},
+        FailureCase{"UnknownUnitWithAnEscapeIsEscaped",
+                    {"5", "dB\x1bm"},
+                    2,
+                    "unknown unit 'dB'$'\\033''m' (did you mean dBm?)"}),
     [](const auto& c) { return std::string(c.param.name); });
 
 // ---- --from: one level a line ----
@@ -394,8 +417,28 @@ INSTANTIATE_TEST_SUITE_P(
                   kMinus30Dbm + kZeroDbm,
                   {}},
         BatchCase{"NoInputGivesTheHeaderAlone", {"--from", "dBm"}, "", kTsvHeader, {}},
-        BatchCase{"TheGivenTextIsKeptInItsColumn",
-                  {"--from", "dBm", "--no-header"},
+        BatchCase{"MachineFormatsWriteTheGivenUnitAsTheNumberRead",
+                  {"--from", "dBm", "--no-header", "--to", "dBm", "--to", "dBW"},
+                  " 1e1 \n.\n1e\n1e+\n-.\n .5 \n.e5\n-030.500\n",
+                  "10\t-20\t\n0\t-30\t\n1\t-29\t\n1\t-29\t\n0\t-30\t\n0.5\t-29.5\t\n"
+                  "0\t-30\t\n-30.5\t-60.5\t\n",
+                  {}},
+        BatchCase{"GivenUnitIsWrittenAsTheDisplayWritesIt",
+                  {"--from", "dBm", "--no-header", "--to", "dBm"},
+                  "1.50\n01\n1.\n-0\n+1\n1e3\n0.0001\n0.00001\n-0.5\n1234.5\n100\n"
+                  "0.000123456789012345\n0.0001234567890123456\n",
+                  "1.5\t\n1\t\n1\t\n0\t\n1\t\n1000\t\n0.0001\t\n1E-5\t\n-0.5\t\n1234.5\t\n"
+                  "100\t\n0.000123456789012345\t\n0.000123456789012346\t\n",
+                  {}},
+        BatchCase{"GivenUnitOfFifteenDigitsAndMoreIsWrittenAsTheDisplayWritesIt",
+                  {"--from", "uV", "--no-header", "--to", "uV"},
+                  "123456789012345\n1234567890123456\n12345678901234.5\n1234567890123.45\n"
+                  "999999999999999\n9999999999999995\n",
+                  "123456789012345\t\n1.23456789012346E15\t\n12345678901234.5\t\n"
+                  "1234567890123.45\t\n999999999999999\t\n1E16\t\n",
+                  {}},
+        BatchCase{"TextKeepsTheGivenTextInItsColumn",
+                  {"--from", "dBm", "--no-header", "--format", "text"},
                   " 1e1 \n",
                   "117\t57\t 1e1 \t-20\t707945.784384138\t10\t\n",
                   {}},
@@ -430,10 +473,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "\tcannot read the line as a level\n"
                   "\tcannot read the line as a level\n"
                   "\tcannot read the line as a level\n"
-                  "\ta level of zero in mW has no equivalent in the other units\n"
-                  "\ta level of zero in mW has no equivalent in the other units\n"
-                  "\tInvalid floating point operation.\n"
-                  "\tcannot read the line as a level\n"
+                  "\ta power must be above zero\n"
+                  "\ta power must be above zero\n"
+                  "\ta power must be above zero: Invalid floating point operation.\n"
+                  "\tthe number is beyond the range of a level\n"
                   "\tcannot read the line as a level\n"
                   "\tcannot read the line as a level\n"
                   "0\t\n",
@@ -441,12 +484,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "(standard input):3: cannot read '1,5' as a level",
                    "(standard input):4: cannot read '-' as a level",
                    "(standard input):5: cannot read ' 1 x' as a level",
-                   "(standard input):6: a level of zero in mW has no equivalent in the other units",
-                   "(standard input):7: a level of zero in mW has no equivalent in the other units",
-                   "(standard input):8: Invalid floating point operation.",
-                   "(standard input):9: cannot read '1e4933' as a level",
+                   "(standard input):6: a power must be above zero",
+                   "(standard input):7: a power must be above zero",
+                   "(standard input):8: a power must be above zero: Invalid floating point "
+                   "operation.",
+                   "(standard input):9: 1e4933 is beyond the range of a level",
                    "(standard input):10: cannot read ' ' as a level",
-                   "(standard input):11: cannot read '\t1' as a level"}},
+                   "(standard input):11: cannot read ''$'\\t''1' as a level"}},
         BatchCase{"OverflowInTheLastFieldDropsTheWholeRow",
                   {"--from", "dBuV", "--no-header"},
                   "49428\n-98660\n1\n",
@@ -455,11 +499,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "1\t-59\t-106\t-136\t1.12201845430196\t2.51188643150958E-11\t\n",
                   {"(standard input):1: Floating point overflow.",
                    "(standard input):2: Floating point overflow."}},
-        BatchCase{"BeyondTheDoubleRangeIsUnreadable",
+        BatchCase{"BeyondTheDoubleRangeIsOutOfRange",
                   {"--from", "dBm", "--no-header"},
-                  "1e309\n",
-                  kUnreadableRow,
-                  {"(standard input):1: cannot read '1e309' as a level"}},
+                  "1e309\n-1e05000\n",
+                  "\t\t\t\t\t\tthe number is beyond the range of a level\n"
+                  "\t\t\t\t\t\tthe number is beyond the range of a level\n",
+                  {"(standard input):1: 1e309 is beyond the range of a level",
+                   "(standard input):2: -1e05000 is beyond the range of a level"}},
+        BatchCase{"TerminalControlsAndBadUtf8InALineAreEscaped",
+                  {"--from", "dBm", "--no-header", "--to", "dBm"},
+                  "\x1b[2J\n\x1b]0;t\x07\n\xCE\xBC\x9b\xC0\xAF\xED\xA0\x80\n",
+                  "\tcannot read the line as a level\n\tcannot read the line as a level\n"
+                  "\tcannot read the line as a level\n",
+                  {"(standard input):1: cannot read ''$'\\033''[2J' as a level",
+                   "(standard input):2: cannot read ''$'\\033'']0;t'$'\\a' as a level",
+                   "(standard input):3: cannot read '\u03BC'$'\\233\\300\\257\\355\\240\\200' "
+                   "as a level"}},
         BatchCase{"NulByteMakesTheLineBad",
                   {"--from", "dBm", "--no-header"},
                   std::string("-30\n0\0"
@@ -487,17 +542,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--from", "uV", "--format=json", "--to", "dBuV", "--to", "mW"},
                   "1\n\n0\n1e5\n",
                   "{\"dBuV\":\"0\",\"mW\":\"1.99526231496888E-11\"}\n{}\n"
-                  "{\"error\":\"a level of zero in uV has no equivalent in the other units\"}\n"
+                  "{\"error\":\"a voltage must be above zero\"}\n"
                   "{\"dBuV\":\"100\",\"mW\":\"0.199526231496888\"}\n",
-                  {"(standard input):3: a level of zero in \u03BCV has no equivalent in the other "
-                   "units"}},
+                  {"(standard input):3: a voltage must be above zero"}},
         BatchCase{"TextRowsForPeople",
                   {"--from", "uV", "--format", "text", "--to", "uV"},
                   "1\n0\n",
-                  "\u03BCV\terror\n1\t\n\ta level of zero in \u03BCV has no equivalent "
-                  "in the other units\n",
-                  {"(standard input):2: a level of zero in \u03BCV has no equivalent in the other "
-                   "units"}},
+                  "\u03BCV\terror\n1\t\n\ta voltage must be above zero\n",
+                  {"(standard input):2: a voltage must be above zero"}},
         BatchCase{"DashIsStandardInput",
                   {"--from", "dBm", "--no-header", "-"},
                   "-30\n",
@@ -590,7 +642,9 @@ TEST_F(BatchFiles, LinesAcrossTheReadersPiecesAreWhole) {
   }
   const std::string path = Write("pieces", input);
   EXPECT_EQ(Cli({"--from", "dBm", "--no-header", "--to", "dBW", path}).out, dbw);
-  EXPECT_EQ(Cli({"--from", "dBm", "--no-header", "--to", "dBm", path}).out, own);
+  // The text format keeps each line in the given unit's column as it was written.
+  EXPECT_EQ(Cli({"--from", "dBm", "--no-header", "--format", "text", "--to", "dBm", path}).out,
+            own);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 A column of levels with good, bad and empty lines is converted to tsv, csv and json under a
 German locale (the comma as decimal separator) and under C. Expected: csv read back by Python's
 csv module and json read back by its json parser give exactly the tsv rows; every number uses
-"." and reads back with float(); the unit names are ASCII; the rows do not depend on the locale.
+"." and reads back with float(), the given unit's own column too, however its line wrote the
+level; the unit names are ASCII; the rows do not depend on the locale.
 The text format, made for people, uses the locale's comma instead.
   usage: formats_test.py PATH_TO_RFLEVEL_CLI LOCALE_FOLDER [RUNNER]
 RUNNER, when given, starts the program: wine's loader for rflevel-cli.exe, which takes the
@@ -28,18 +29,27 @@ COMMAND = sys.argv[3:4] + [CLI]
 COMMA_LOCALE = "de_DE.UTF-8"
 UNITS = ["dBuV", "dBmV", "dBm", "dBW", "uV", "mW"]
 
-# (line, expected error column or None for a converted level, "" for an empty row)
+# (line, expected error column or None for a converted level, "" for an empty row, and for a
+# converted level the text of its dBm column: the number read)
 LINES = [
-    ("-30", None),
-    ("1.5", None),
-    ("1,5", "cannot read the line as a level"),
-    ("", ""),
-    ("4942", None),  # uV and mW far beyond the double range
-    ("-9866", None),  # and far below it
-    ("49428", "Floating point overflow."),
-    ("  12  ", None),
-    ("abc", "cannot read the line as a level"),
-    ("1e-3", None),
+    ("-30", None, "-30"),
+    ("1.5", None, "1.5"),
+    ("1,5", "cannot read the line as a level", ""),
+    ("", "", ""),
+    ("4942", None, "4942"),  # uV and mW far beyond the double range
+    ("-9866", None, "-9866"),  # and far below it
+    ("49428", "Floating point overflow.", ""),
+    ("  12  ", None, "12"),
+    ("abc", "cannot read the line as a level", ""),
+    ("1e-3", None, "0.001"),
+    # Texts a field reads although float() would not.
+    (".", None, "0"),
+    ("1e", None, "1"),
+    ("1e+", None, "1"),
+    ("-.", None, "0"),
+    (" .5 ", None, "0.5"),
+    (".e5", None, "0"),
+    ("1e400", "the number is beyond the range of a level", ""),
 ]
 
 failures = []
@@ -93,8 +103,8 @@ ensure_comma_locale()
 status, out, _ = run(["1,5", "dBm", "--to", "dBm", "--to", "dBW"], "", COMMA_LOCALE)
 check(out == "1,5\tdBm\n-28,5\tdBW\n", "text under the comma locale: %r" % out)
 
-column = "".join(line + "\r\n" for line, _ in LINES)
-bad_lines = sum(1 for _, e in LINES if e)
+column = "".join(line + "\r\n" for line, _, _ in LINES)
+bad_lines = sum(1 for _, e, _ in LINES if e)
 
 results = {}
 for locale in (COMMA_LOCALE, "C"):
@@ -121,11 +131,11 @@ check(csv_rows == tsv_rows, "csv read back by the csv module equals tsv:\n%r\n%r
 json_rows = [json.loads(line) for line in results[(COMMA_LOCALE, "json")].splitlines()]
 check(len(json_rows) == len(LINES), "json: one object per line")
 
-for (line, error), row, obj in zip(LINES, tsv_rows[1:], json_rows):
+for (line, error, given), row, obj in zip(LINES, tsv_rows[1:], json_rows):
     values, error_column = row[:-1], row[-1]
     if error is None:
         check(error_column == "", "%r: no error, got %r" % (line, error_column))
-        check(values[UNITS.index("dBm")] == line, "%r is kept as given" % line)
+        check(values[UNITS.index("dBm")] == given, "%r is written as %r" % (line, given))
         check(obj == dict(zip(UNITS, values)), "%r: json %r, tsv %r" % (line, obj, values))
         check(all(isinstance(v, str) for v in obj.values()), "%r: json values are strings" % line)
         for v in values:
@@ -143,6 +153,10 @@ status, out, _ = run(["--from", "dBm", "--format", "text", "--to", "dBm", "--to"
                      "1,5\n1.5\n", COMMA_LOCALE)
 check(out == "dBm\t\u03bcV\terror\n1,5\t266072,505979881\t\n\t\tcannot read the line as a level\n",
       "text rows under the comma locale: %r" % out)
+# The text format keeps each line in its own column as it was written.
+status, out, _ = run(["--from", "dBm", "--format", "text", "--no-header", "--to", "dBm"],
+                     " ,5 \n1e\n", COMMA_LOCALE)
+check(out == " ,5 \t\n1e\t\n", "text rows keep the lines as written: %r" % out)
 
 # A single level in a machine format reads and writes "." under the comma locale as well.
 status, out, _ = run(["--format", "json", "--to", "dBW", "1.5", "dBm"], "", COMMA_LOCALE)
