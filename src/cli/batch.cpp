@@ -16,7 +16,7 @@ namespace {
 
 // How an input file is named in messages: as given, quoted where it is not plain text.
 std::string DisplayName(const std::string& operand) {
-  return operand == "-" ? "(standard input)" : QuotedWhereNeeded(operand);
+  return operand == "-" ? "(standard input)" : QuotedName(operand);
 }
 
 class Batch {

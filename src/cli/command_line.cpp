@@ -19,7 +19,8 @@ constexpr std::string_view kHelpText =
     "VALUE UNIT       converts one level. In the text format: six lines, one per\n"
     "                 unit, each the level as the window shows it, a TAB and the\n"
     "                 unit; the given unit's line shows VALUE as given. In tsv, csv\n"
-    "                 and json: one row. A negative VALUE needs no \"--\":\n"
+    "                 and json: one row, the given unit's value the number read. A\n"
+    "                 negative VALUE needs no \"--\":\n"
     "                 rflevel-cli -30 dBm\n"
     "--from UNIT      converts every line of the FILEs, or of standard input when\n"
     "                 there are none (\"-\" is standard input too): one level in UNIT\n"
@@ -27,7 +28,9 @@ constexpr std::string_view kHelpText =
     "                 empty row, a line that cannot be converted a row with only its\n"
     "                 error and a message with the file name and line number. A\n"
     "                 UTF-8 byte-order mark at the start of a file is skipped, CR LF\n"
-    "                 line ends work, a line may be up to 1 MiB long.\n"
+    "                 line ends work, a line may be up to 1 MiB long. The rows are\n"
+    "                 written out whenever the next read of input would wait, so a\n"
+    "                 co-process gets each row as soon as its line is in.\n"
     "--to UNIT        writes this unit; repeat it for more, in the order wanted.\n"
     "                 Without it: all six, in the order above.\n"
     "--format FORMAT  text: for people (the default with VALUE UNIT); the rows of\n"
@@ -37,6 +40,9 @@ constexpr std::string_view kHelpText =
     "                 csv: a comma between them, RFC 4180 quoting.\n"
     "                 json: one object a line (JSON Lines), each value a string\n"
     "                   holding the exact text.\n"
+    "                 tsv, csv and json write the given unit's value as the number\n"
+    "                 read, as the window shows it (\".\" as 0, \"1e\" as 1); text\n"
+    "                 writes it as typed.\n"
     "                 tsv, csv and json: the ASCII names dBuV dBmV dBm dBW uV mW,\n"
     "                 and \".\" as the decimal separator, read and written, whatever\n"
     "                 the locale. A row ends with an error column, empty when the\n"
@@ -59,9 +65,13 @@ constexpr std::string_view kHelpText =
     "UNIT is one of dBuV dBmV dBm dBW uV mW, or dB\u03BCV \u03BCV with the Greek mu or the\n"
     "micro sign. Case matters: mW is not MW.\n"
     "\n"
-    "Exit status: 0 done; 1 a level with no equivalent, an arithmetic fault, a line\n"
-    "that could not be converted, a file that could not be read, or output that\n"
-    "failed; 2 bad arguments or a malformed command.\n";
+    "Messages show the bytes that are not printable UTF-8 escaped, as GNU tools\n"
+    "quote file names: the line ESC [2J as ''$'\\033''[2J'.\n"
+    "\n"
+    "Exit status: 0 done; 1 a level of zero or below in \u03BCV or mW, an arithmetic\n"
+    "fault, a line that could not be converted, a file that could not be read, or\n"
+    "output that failed (with SIGPIPE ignored, a reader that went away too); 2 bad\n"
+    "arguments or a malformed command.\n";
 
 enum class Option { kHelp, kVersion, kKeys, kFrom, kTo, kFormat, kHeader, kNoHeader };
 

@@ -113,6 +113,10 @@ std::string Quoted(std::string_view text) {
          " bytes)";
 }
 
+std::string QuotedName(std::string_view name) {
+  return NeedsQuotes(name) ? QuotedWithTail(name, "") : std::string(name);
+}
+
 std::string QuotedWhereNeeded(std::string_view text) {
   return NeedsQuotes(text) || text.size() > kLongestShown ? Quoted(text) : std::string(text);
 }

@@ -30,8 +30,13 @@ std::string Quoted(std::string_view text);
 
 // The text as it is when it is printable UTF-8 without a blank or a quote, and not longer than
 // 80 bytes; else Quoted:
-//   "levels.txt" -> levels.txt      "my levels" -> 'my levels'      "a\nb" -> 'a'$'\n''b'
+//   "1e4000" -> 1e4000      " 1e4000" -> ' 1e4000'      "1e4000\a" -> '1e4000'$'\a'
 std::string QuotedWhereNeeded(std::string_view text);
+
+// A file name: as it is when it is printable UTF-8 without a blank or a quote, else quoted
+// as above, and always whole, however long:
+//   "levels.txt" -> levels.txt      "my levels" -> 'my levels'      "a\nb" -> 'a'$'\n''b'
+std::string QuotedName(std::string_view name);
 
 }  // namespace rflevel::cli
 

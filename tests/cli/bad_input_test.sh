@@ -103,9 +103,16 @@ expect "typing beyond the longest field text" 2 "line 2: field 1 would hold more
 
 # ---- bytes that are not UTF-8 ----
 
+header=$(printf 'dBuV\tdBmV\tdBm\tdBW\tuV\tmW\terror')
+echo "$header" >"$work/header.expected"
+
 if [ -z "${RFLEVEL_CLI_WINDOWS:-}" ]; then
 fresh; run '>"$work/out"' $'\xff\xfe' dBm
 expect "a value of bytes that are not UTF-8 is shown escaped" 2 "cannot read ''\$'\\377\\376' as a level"
+
+fresh; run '>"$work/out"' --from dBm $'no\033]0;such\afile'
+expect "a file name with terminal controls is shown escaped" 1 \
+  "'no'\$'\\033'']0;such'\$'\\a''file': No such file or directory" "$work/header.expected"
 
 fresh; run '>"$work/out"' 5 $'dB\xb5V'
 expect "a unit with a Latin-1 micro sign" 2 \
@@ -193,8 +200,6 @@ expect "--keys reading a folder" 2 "cannot read the commands"
 
 # ---- the batch mode: long lines, odd bytes, streams that fail ----
 
-header=$(printf 'dBuV\tdBmV\tdBm\tdBW\tuV\tmW\terror')
-
 { repeat 30000000 0; printf '\n-30\n'; } >"$work/in"
 { echo "$header"; printf '\t\t\t\t\t\tlonger than 1048576 bytes\n'
   printf '77\t17\t-30\t-60\t7079.45784384138\t0.001\t\n'; } >"$work/long.expected"
@@ -224,7 +229,6 @@ if LC_ALL=C grep -q '[[:cntrl:]]' <(tr -d '\n' <"$work/err"); then
   bad "no control byte on stderr" "$(od -c "$work/err" | head -3)"
 fi
 
-echo "$header" >"$work/header.expected"
 fresh; run '<&- >"$work/out"' --from dBm
 expect "--from with stdin closed" 1 "(standard input): cannot read" "$work/header.expected"
 

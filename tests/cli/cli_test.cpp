@@ -606,6 +606,16 @@ TEST_F(BatchFiles, FileNamedBeyondAsciiIsReadAndNamedAsGiven) {
   EXPECT_EQ(r.status, 1);
 }
 
+TEST_F(BatchFiles, FileNameWithABlankIsQuotedWholeInItsMessages) {
+  // State: a file whose name holds a blank, longer than a quoted value would be shown.
+  // Action: its name as the operand. Expected: the whole name in quotes, then its line.
+  const std::string path = Write("with blank_" + std::string(100, 'n'), "x\n");
+  const ProcessResult r = Cli({"--from", "dBm", "--no-header", path});
+  EXPECT_EQ(r.out, kUnreadableRow);
+  EXPECT_EQ(r.err, "rflevel-cli: '" + path + "':1: cannot read 'x' as a level\n");
+  EXPECT_EQ(r.status, 1);
+}
+
 TEST_F(BatchFiles, FolderIsNamedAsOneAndTheNextFileIsRead) {
   // State: a folder and a good file. Action: both as operands. Expected: one message that says
   // the first is a folder (in the same words on every system), the good file's row, status 1.
