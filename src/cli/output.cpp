@@ -31,13 +31,11 @@ bool pipe_signal_ignored_by_parent = false;
 
 Output::Output() : interactive_(IsConsole(stdout)) {}
 
-void Output::Write(std::string_view text) {
-  if (text.size() > buffer_.size() - used_) {
-    Drain();
-    if (text.size() >= buffer_.size()) {
-      Send(text.data(), text.size());
-      return;
-    }
+void Output::WriteBeyondThePiece(std::string_view text) {
+  Drain();
+  if (text.size() >= buffer_.size()) {
+    Send(text.data(), text.size());
+    return;
   }
   std::memcpy(buffer_.data() + used_, text.data(), text.size());
   used_ += text.size();

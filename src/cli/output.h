@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <streambuf>
 #include <string_view>
 
@@ -30,7 +31,16 @@ class Output {
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
-  void Write(std::string_view text);
+  void Write(std::string_view text) {
+    // A row's texts are short: they are copied into the piece at once, and only a text that
+    // does not fit takes the way through Drain.
+    if (text.size() <= buffer_.size() - used_) {
+      std::memcpy(buffer_.data() + used_, text.data(), text.size());
+      used_ += text.size();
+      return;
+    }
+    WriteBeyondThePiece(text);
+  }
   void Write(char c) {
     if (used_ == buffer_.size()) Drain();
     buffer_[used_++] = c;
@@ -43,6 +53,7 @@ class Output {
   bool interactive() const { return interactive_; }
 
  private:
+  void WriteBeyondThePiece(std::string_view text);
   void Drain();
   void Send(const char* data, std::size_t size);
 
