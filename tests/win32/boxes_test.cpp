@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "window_test_support.h"
 
@@ -211,6 +212,38 @@ TEST_F(BoxesTest, TheFocusReturnsToTheFieldThatHadItWithItsCaretAndSelection) {
   EXPECT_EQ(GetActiveWindow(), form_->Handle());
   EXPECT_EQ(GetFocus(), form_->Edit3.Handle());
   EXPECT_EQ(SelectionOf(form_->Edit3), (Selection{3, 1}));
+}
+
+// A window made active while the main window was disabled would take the keyboard from it: on
+// Windows that is another program's window, which the program cannot activate again.
+TEST_F(BoxesTest, AsEitherBoxGoesTheMainWindowIsEnabledAndTakesTheActivationBack) {
+  const struct {
+    const char* name;
+    Answer answer;
+  } answers[] = {{"OK clicked", Answer::kClickOk},
+                 {"Enter", Answer::kEnter},
+                 {"Escape", Answer::kEscape},
+                 {"close button", Answer::kCloseButton}};
+  for (const auto& a : answers) {
+    boxes_.SetAnswer(a.answer);
+    {
+      SCOPED_TRACE(std::string("help box, ") + a.name);
+      form_->N1Click(form_->Handle());
+
+      const SeenBox box = OnlyBox();
+      EXPECT_TRUE(box.main_window_enabled_as_it_went);
+      EXPECT_EQ(box.active_as_it_went, form_->Handle());
+    }
+    {
+      SCOPED_TRACE(std::string("error box, ") + a.name);
+      form_->Edit6.SetFieldBytes("");
+      Type(form_->Edit6, L"-5");
+
+      const SeenBox box = OnlyBox();
+      EXPECT_TRUE(box.main_window_enabled_as_it_went);
+      EXPECT_EQ(box.active_as_it_went, form_->Handle());
+    }
+  }
 }
 
 // --- the error box ---

@@ -157,6 +157,10 @@ LRESULT CALLBACK BoxCatcher::Hook(int code, WPARAM wparam, LPARAM lparam) {
       if (sent->message == WM_ACTIVATE && LOWORD(sent->wParam) != WA_INACTIVE) {
         current_boxes->Activated(sent->hwnd);
       }
+      if (sent->message == WM_WINDOWPOSCHANGED &&
+          (reinterpret_cast<const WINDOWPOS*>(sent->lParam)->flags & SWP_HIDEWINDOW) != 0) {
+        current_boxes->Hidden(sent->hwnd);
+      }
       if (sent->message == WM_DESTROY) current_boxes->Ended(sent->hwnd);
     }
   }
@@ -216,9 +220,17 @@ void BoxCatcher::Activated(HWND box) {
   }
 }
 
+void BoxCatcher::Hidden(HWND box) {
+  if (box == open_ && !boxes_.empty() && rflevel_win32::Form1 != nullptr) {
+    boxes_.back().main_window_enabled_as_it_went =
+        IsWindowEnabled(rflevel_win32::Form1->Handle()) != FALSE;
+  }
+}
+
 void BoxCatcher::Ended(HWND box) {
   if (box == open_ && !boxes_.empty()) {
     boxes_.back().closed = true;
+    boxes_.back().active_as_it_went = GetActiveWindow();
     Activated(box);
   }
   open_ = nullptr;

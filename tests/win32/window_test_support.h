@@ -64,6 +64,10 @@ struct SeenBox {
   bool main_window_enabled = false;
   RECT frame{};
   bool closed = false;  // the box ended after the answer
+  // As the box was hidden: whether the main window was enabled again, and the window the system
+  // had made active once the box was gone, before the program activated one itself.
+  bool main_window_enabled_as_it_went = false;
+  HWND active_as_it_went = nullptr;
 };
 enum class Answer { kClickOk, kEnter, kEscape, kCloseButton };
 
@@ -81,6 +85,7 @@ class BoxCatcher {
   static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam);
   void Seen(HWND box);
   void Activated(HWND box);
+  void Hidden(HWND box);
   void Ended(HWND box);
 
   HHOOK hook_ = nullptr;
