@@ -36,8 +36,8 @@ rflevel_win32::TApplication& TestApplication() {
   return application;
 }
 
-std::unique_ptr<TForm1> ShowMainWindow(int show) {
-  auto form = std::make_unique<TForm1>(TestApplication());
+std::unique_ptr<TForm1> ShowMainWindow(int show, rflevel_win32::Framing framing) {
+  auto form = std::make_unique<TForm1>(TestApplication(), framing);
   rflevel_win32::Form1 = form.get();
   TestApplication().SetMainWindow(form->Handle());
   form->Show(show);

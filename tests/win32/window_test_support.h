@@ -22,8 +22,11 @@ using Texts = std::vector<std::wstring>;
 
 // The application object of the test program, made once.
 rflevel_win32::TApplication& TestApplication();
-// A new main window, shown as a plain start shows it, and active.
-std::unique_ptr<TForm1> ShowMainWindow(int show = SW_SHOWNORMAL);
+// A new main window, shown as a plain start shows it, and active; framed as on this system, or
+// as `framing` asks.
+std::unique_ptr<TForm1> ShowMainWindow(
+    int show = SW_SHOWNORMAL,
+    rflevel_win32::Framing framing = rflevel_win32::FramingOfThisSystem());
 // Handles every message that is waiting; returns whether one of them was WM_QUIT, and its code.
 bool Pump(int* quit_code = nullptr);
 
