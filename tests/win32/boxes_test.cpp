@@ -194,10 +194,32 @@ TEST_F(BoxesTest, WhileABoxIsOpenTheMainWindowTakesNoInputAndIsNotOnTop) {
     EXPECT_TRUE(box.main_window_on_top);
     EXPECT_TRUE(box.box_on_top);
   }
+  EXPECT_TRUE(box.above_main_window);
   EXPECT_FALSE(box.main_window_enabled);
   EXPECT_TRUE(StaysOnTop(form_->Handle()));
   EXPECT_TRUE(IsWindowEnabled(form_->Handle()));
   EXPECT_TRUE(IsWindowEnabled(rflevel_win32::Application->Handle()));
+}
+
+// On Windows the main window gives up staying on top; wine lets it do so where another window
+// lies between it and the application window in the z-order. The box is then left as the system
+// places it, above the main window, and is not put on top of other programs' windows.
+TEST_F(BoxesTest, WhereTheMainWindowGivesUpTheTopTheBoxLiesAboveItAndIsNotPutOnTop) {
+  const HWND other = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                     nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  SetWindowPos(other, rflevel_win32::Application->Handle(), 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+  form_->N1Click(form_->Handle());
+
+  const SeenBox box = OnlyBox();
+  EXPECT_FALSE(box.main_window_on_top);
+  EXPECT_FALSE(box.box_on_top);
+  EXPECT_TRUE(box.above_main_window);
+  EXPECT_TRUE(StaysOnTop(form_->Handle()));
+  DestroyWindow(other);
 }
 
 TEST_F(BoxesTest, TheFocusReturnsToTheFieldThatHadItWithItsCaretAndSelection) {

@@ -215,15 +215,18 @@ void BoxCatcher::Seen(HWND box) {
 }
 
 void BoxCatcher::Activated(HWND box) {
-  if (box == open_ && !boxes_.empty() && (GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) {
-    boxes_.back().box_on_top = true;
-  }
+  if (box != open_ || boxes_.empty()) return;
+  if ((GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) boxes_.back().box_on_top = true;
 }
 
 void BoxCatcher::Hidden(HWND box) {
-  if (box == open_ && !boxes_.empty() && rflevel_win32::Form1 != nullptr) {
-    boxes_.back().main_window_enabled_as_it_went =
-        IsWindowEnabled(rflevel_win32::Form1->Handle()) != FALSE;
+  if (box != open_ || boxes_.empty() || rflevel_win32::Form1 == nullptr) return;
+  const HWND main = rflevel_win32::Form1->Handle();
+  boxes_.back().main_window_enabled_as_it_went = IsWindowEnabled(main) != FALSE;
+  // A hidden window keeps its place in the z-order: the place it had while it was open.
+  for (HWND below = GetWindow(box, GW_HWNDNEXT); below != nullptr;
+       below = GetWindow(below, GW_HWNDNEXT)) {
+    if (below == main) boxes_.back().above_main_window = true;
   }
 }
 

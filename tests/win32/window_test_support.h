@@ -63,7 +63,8 @@ struct SeenBox {
   std::vector<std::wstring> buttons;
   HWND owner = nullptr;
   bool main_window_on_top = false;
-  bool box_on_top = false;  // at some time while it was open
+  bool box_on_top = false;         // at some time while it was open
+  bool above_main_window = false;  // in the z-order, as it was closed
   bool main_window_enabled = false;
   RECT frame{};
   bool closed = false;  // the box ended after the answer
