@@ -76,7 +76,7 @@ class AccessibilityTest : public QObject {
     QAccessibleInterface* panel = Accessible(form_->Panel1);
 
     QCOMPARE(window->role(), QAccessible::Window);
-    QCOMPARE(window->text(QAccessible::Name), QString::fromUtf8(kMainCaption));
+    QCOMPARE(window->text(QAccessible::Name), QString::fromUtf8(rflevel::form::kMainCaption));
     QVERIFY(window->actionInterface()->actionNames().contains(rflevel_window::kHelpActionName));
     QCOMPARE(panel->role(), QAccessible::Pane);
     QCOMPARE(panel->text(QAccessible::Name), QString());
@@ -116,7 +116,7 @@ class AccessibilityTest : public QObject {
 
     const QList<window_test::SeenBox> seen = boxes_.Take();
     QCOMPARE(seen.size(), 1);
-    QCOMPARE(seen.first().text, QString::fromUtf8(kHelpText));
+    QCOMPARE(seen.first().text, QString::fromUtf8(rflevel::form::kHelpText));
   }
 
   void anEditThroughTheInterfaceEndsAsThePasteOverTheSameRange_data() {

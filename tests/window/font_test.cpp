@@ -189,8 +189,9 @@ class FontTest : public QObject {
     for (const QLabel* label : form_->Panel1->findChildren<QLabel*>()) {
       QCOMPARE(MissingGlyphs(label->font(), label->text()), QString());
     }
-    QCOMPARE(MissingGlyphs(form_->font(), QString::fromUtf8(kMainCaption)), QString());
-    QCOMPARE(MissingGlyphs(form_->font(), QString::fromUtf8(kHelpText)), QString());
+    QCOMPARE(MissingGlyphs(form_->font(), QString::fromUtf8(rflevel::form::kMainCaption)),
+             QString());
+    QCOMPARE(MissingGlyphs(form_->font(), QString::fromUtf8(rflevel::form::kHelpText)), QString());
     QCOMPARE(MissingGlyphs(form_->font(), QString::fromUtf8("帮助")), QString());
     QCOMPARE(MissingGlyphs(form_->font(), "dB" + mu + "V"), QString());
   }

@@ -66,7 +66,7 @@ class KeyboardTest : public QObject {
 
       const QList<window_test::SeenBox> seen = boxes_.Take();
       QCOMPARE(seen.size(), 1);
-      QCOMPARE(seen.first().text, QString::fromUtf8(kHelpText));
+      QCOMPARE(seen.first().text, QString::fromUtf8(rflevel::form::kHelpText));
       QVERIFY(seen.first().closed_by_answer);
       QVERIFY(QTest::qWaitForWindowActive(form_.get()));
       QCOMPARE(Focused(), field);
