@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "rflevel/decimal_separator.h"
+#include "rflevel/form/field_byte.h"
 
 namespace rflevel_win32 {
 
@@ -25,11 +25,8 @@ std::string Utf8FromWide(std::wstring_view wide) {
   return utf8;
 }
 
-char FieldByte(wchar_t unit) {
-  if (unit != 0 && unit <= 0xff) return static_cast<char>(static_cast<unsigned char>(unit));
-  // Whatever the separator is, the byte that stands for a foreign character must not be it.
-  return rflevel::DecimalSeparator() == kUnreadableByte ? '?' : kUnreadableByte;
-}
+// A wchar_t is one UTF-16 unit on Windows.
+char FieldByte(wchar_t unit) { return rflevel::form::FieldByte(static_cast<char16_t>(unit)); }
 
 std::string FieldBytes(std::wstring_view text) {
   std::string bytes;

@@ -13,10 +13,12 @@
 #include <string>
 #include <string_view>
 
+#include "rflevel/form/field_byte.h"
+
 namespace rflevel_win32 {
 
-// The byte a unit outside Latin-1 becomes in a field text (the ASCII "substitute" code).
-inline constexpr char kUnreadableByte = '\x1a';
+// The byte a unit outside Latin-1 becomes in a field text.
+using rflevel::form::kUnreadableByte;
 
 // Invalid sequences become U+FFFD in both directions.
 std::wstring WideFromUtf8(std::string_view utf8);

@@ -15,7 +15,6 @@
 #include "window_test_support.h"
 
 using rflevel::Unit;
-using window_test::BoxCatcher;
 
 Q_DECLARE_METATYPE(rflevel::Unit)
 
@@ -45,13 +44,10 @@ QAccessibleInterface* Accessible(QObject* object) {
 
 }  // namespace
 
-class AccessibilityTest : public QObject {
+class AccessibilityTest : public window_test::MainWindowTest {
   Q_OBJECT
 
  private:
-  BoxCatcher boxes_;
-  std::unique_ptr<TForm1> form_;
-
   // The field of `u` holding `typed`, typed key by key, with the caret after its first character.
   AdmittingEdit* Prepared(Unit u, const QString& typed) {
     AdmittingEdit* field = form_->Field(u);
@@ -62,15 +58,6 @@ class AccessibilityTest : public QObject {
   }
 
  private Q_SLOTS:
-  void init() {
-    form_ = window_test::ShowMainWindow();
-    QVERIFY(form_ != nullptr);
-  }
-  void cleanup() {
-    QVERIFY2(boxes_.Take().isEmpty(), "a box was shown that the test did not expect");
-    form_.reset();
-  }
-
   void theWindowIsAFrameNamedByItsCaptionOverAPlainPane() {
     QAccessibleInterface* window = Accessible(form_.get());
     QAccessibleInterface* panel = Accessible(form_->Panel1);

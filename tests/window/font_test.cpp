@@ -17,7 +17,6 @@
 #include "window_test_support.h"
 
 using rflevel::Unit;
-using window_test::BoxCatcher;
 
 namespace {
 
@@ -51,25 +50,10 @@ QString MissingGlyphs(const QFont& font, const QString& text) {
 
 }  // namespace
 
-class FontTest : public QObject {
+class FontTest : public window_test::MainWindowTest {
   Q_OBJECT
 
- private:
-  BoxCatcher boxes_;
-  std::unique_ptr<TForm1> form_;
-
  private Q_SLOTS:
-  void init() {
-    rflevel::SetDecimalSeparator('.');
-    form_ = window_test::ShowMainWindow();
-    QVERIFY(form_ != nullptr);
-  }
-  void cleanup() {
-    QVERIFY2(boxes_.Take().isEmpty(), "a box was shown that the test did not expect");
-    form_.reset();
-    rflevel::SetDecimalSeparator('.');
-  }
-
   void theWidestTextsTheDisplayCanWriteFitAFieldByItsFontMetrics() {
     // State: the window as built. Action: the widest 23-character texts measured in the font of
     // each field. Expected: each fits the room the field gives its text.

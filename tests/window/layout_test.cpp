@@ -19,25 +19,10 @@
 #include "platform_choice.h"
 #include "window_test_support.h"
 
-using window_test::BoxCatcher;
-
-class LayoutTest : public QObject {
+class LayoutTest : public window_test::MainWindowTest {
   Q_OBJECT
 
- private:
-  BoxCatcher boxes_;
-  std::unique_ptr<TForm1> form_;
-
  private Q_SLOTS:
-  void init() {
-    form_ = window_test::ShowMainWindow();
-    QVERIFY(form_ != nullptr);
-  }
-  void cleanup() {
-    QVERIFY2(boxes_.Take().isEmpty(), "a box was shown that the test did not expect");
-    form_.reset();
-  }
-
   void eachComponentHasTheNameKindParentGeometryAndTextOfTheLayout_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind");
