@@ -30,6 +30,7 @@
 #include "fuzz_check.h"
 #include "rflevel/decimal_separator.h"
 #include "rflevel/floating_point.h"
+#include "level_internal.h"
 #include "rflevel/number_display.h"
 #include "rflevel/number_reading.h"
 

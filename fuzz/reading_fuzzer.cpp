@@ -24,6 +24,7 @@
 #include "fuzz_check.h"
 #include "rflevel/decimal_separator.h"
 #include "rflevel/number_reading.h"
+#include "level_internal.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "rflevel/floating_point.h"
 
+#include "x87_registers.h"
+
 #include <cfenv>
 
 #if defined(__x86_64__) || defined(__i386__)

@@ -2,7 +2,10 @@
 
 #include <cstddef>
 
+#include "admission_rules.h"
+#include "propagation.h"
 #include "rflevel/decimal_separator.h"
+#include "unit_relations.h"
 #include "rflevel/number_display.h"
 
 namespace rflevel {

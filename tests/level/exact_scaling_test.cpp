@@ -15,6 +15,7 @@
 #include "extended_format.h"
 #include "power_table.h"
 #include "rflevel/floating_point.h"
+#include "x87_registers.h"
 #include "test_support.h"
 
 namespace rflevel::test {

@@ -1,5 +1,6 @@
 // The floating-point settings the program runs in.
 #include "rflevel/floating_point.h"
+#include "x87_registers.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,8 @@
 
 #include "rflevel/decimal_separator.h"
 #include "rflevel/floating_point.h"
-#include "rflevel/power_of_ten.h"
+#include "x87_registers.h"
+#include "power_of_ten.h"
 #include "test_support.h"
 
 namespace rflevel {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "rflevel/number_display.h"
+#include "unit_relations.h"
 #include "wide_text.h"
 
 namespace win32_test {

@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include "rflevel/number_display.h"
+#include "unit_relations.h"
 
 namespace window_test {
 

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "decimal_conversion_step_by_step.h"
+
 #include "decimal_conversion.h"
 #include "extended_arithmetic.h"
 
