@@ -28,9 +28,9 @@
 
 #include "fp_state.h"
 #include "fuzz_check.h"
+#include "level_internal.h"
 #include "rflevel/decimal_separator.h"
 #include "rflevel/floating_point.h"
-#include "level_internal.h"
 #include "rflevel/number_display.h"
 #include "rflevel/number_reading.h"
 

@@ -30,7 +30,6 @@ namespace rflevel::cli {
 
 namespace {
 
-
 HANDLE HandleOf(std::FILE* stream) {
   return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
 }

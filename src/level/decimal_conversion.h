@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "extended_format.h"
 #include "decimal_form.h"
+#include "extended_format.h"
 
 namespace rflevel {
 

@@ -1,8 +1,8 @@
 #include "rflevel/floating_point.h"
 
-#include "x87_registers.h"
-
 #include <cfenv>
+
+#include "x87_registers.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #if defined(__GLIBC__)

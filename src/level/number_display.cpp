@@ -4,9 +4,8 @@
 // stored as an 80-bit value, beyond them too, and wait for that store to complete.
 #include "rflevel/number_display.h"
 
-#include "decimal_form.h"
-
 #include "decimal_conversion.h"
+#include "decimal_form.h"
 #include "decimal_layout.h"
 #include "extended_format.h"
 #include "rflevel/decimal_separator.h"

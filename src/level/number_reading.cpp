@@ -7,10 +7,10 @@
 #include "exact_scaling.h"
 #include "extended_arithmetic.h"
 #include "extended_format.h"
-#include "power_table.h"
-#include "reading_environment.h"
 #include "number_grammar.h"
+#include "power_table.h"
 #include "read_number.h"
+#include "reading_environment.h"
 #include "rflevel/decimal_separator.h"
 
 namespace rflevel {

@@ -5,8 +5,8 @@
 #include "admission_rules.h"
 #include "propagation.h"
 #include "rflevel/decimal_separator.h"
-#include "unit_relations.h"
 #include "rflevel/number_display.h"
+#include "unit_relations.h"
 
 namespace rflevel {
 

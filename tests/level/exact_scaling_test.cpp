@@ -15,8 +15,8 @@
 #include "extended_format.h"
 #include "power_table.h"
 #include "rflevel/floating_point.h"
-#include "x87_registers.h"
 #include "test_support.h"
+#include "x87_registers.h"
 
 namespace rflevel::test {
 namespace {

@@ -1,6 +1,5 @@
 // The floating-point settings the program runs in.
 #include "rflevel/floating_point.h"
-#include "x87_registers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 #include <cstdint>
 
 #include "test_support.h"
+#include "x87_registers.h"
 
 namespace rflevel {
 namespace {

@@ -19,8 +19,8 @@
 
 namespace rflevel {
 
-inline constexpr int kDisplayPrecision = 15;   // significant digits shown
-inline constexpr int kMaxDisplayLength = 23;   // "-1.23456789012345E-4932"
+inline constexpr int kDisplayPrecision = 15;  // significant digits shown
+inline constexpr int kMaxDisplayLength = 23;  // "-1.23456789012345E-4932"
 
 // The text of `value` with the given separator. Writes at most kMaxDisplayLength characters
 // and no terminator into `out`; returns the number written. Never allocates.
