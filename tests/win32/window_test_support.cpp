@@ -7,6 +7,7 @@
 
 #include "rflevel/decimal_separator.h"
 #include "rflevel/number_display.h"
+#include "unit_relations.h"
 #include "wide_text.h"
 
 namespace win32_test {

@@ -15,6 +15,7 @@
 
 #include "rflevel/decimal_separator.h"
 #include "rflevel/number_display.h"
+#include "unit_relations.h"
 
 namespace window_test {
 
