@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "rflevel/decimal_separator.h"
-#include "rflevel/form/failure_text.h"
+#include "rflevel/form/fault_report.h"
 #include "wide_text.h"
 #include "window_object.h"
 

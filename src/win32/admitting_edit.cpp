@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "rflevel/form/failure_text.h"
+#include "rflevel/form/fault_report.h"
 #include "wide_text.h"
 
 namespace rflevel_win32 {

@@ -24,7 +24,7 @@
 #include "accessibility.h"
 #include "admitting_edit.h"
 #include "rflevel/decimal_separator.h"
-#include "rflevel/form/failure_text.h"
+#include "rflevel/form/fault_report.h"
 #include "screen_centred_box.h"
 #include "window_font.h"
 

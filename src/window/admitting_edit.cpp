@@ -16,7 +16,7 @@
 #include <limits>
 #include <memory>
 
-#include "rflevel/form/failure_text.h"
+#include "rflevel/form/fault_report.h"
 
 namespace {
 

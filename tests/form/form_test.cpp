@@ -11,7 +11,7 @@
 
 #include "rflevel/decimal_separator.h"
 #include "rflevel/fault.h"
-#include "rflevel/form/failure_text.h"
+#include "rflevel/form/fault_report.h"
 #include "rflevel/form/field_byte.h"
 
 namespace rflevel::form {

@@ -1,10 +1,10 @@
-// What the windows do with the outcome of an update, and the text of the error box for whatever
-// escapes a handler.
+// The road of a fault out of a window: what the windows do with the outcome of an update, and
+// the text of the error box for whatever escapes a handler.
 //
 // A fault stops an update and leaves the handler as rflevel::ArithmeticFault, so that the typed
 // key is not applied; the field's guard catches it and shows FailureText in the error box.
-#ifndef RFLEVEL_FORM_FAILURE_TEXT_H_
-#define RFLEVEL_FORM_FAILURE_TEXT_H_
+#ifndef RFLEVEL_FORM_FAULT_REPORT_H_
+#define RFLEVEL_FORM_FAULT_REPORT_H_
 
 #include <string>
 
@@ -24,4 +24,4 @@ std::string FailureText();
 
 }  // namespace rflevel::form
 
-#endif  // RFLEVEL_FORM_FAILURE_TEXT_H_
+#endif  // RFLEVEL_FORM_FAULT_REPORT_H_

@@ -1,4 +1,4 @@
-#include "rflevel/form/failure_text.h"
+#include "rflevel/form/fault_report.h"
 
 #include <exception>
 
