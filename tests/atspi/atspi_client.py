@@ -334,9 +334,23 @@ def main():
         check(texts() == want, what, "%s, expected %s" % (texts(), want))
         copies.check(what)
 
+    before_paste = text_of(dbm)
     paste("abc", "set 3 abc", "Ctrl+V of \"abc\" over the whole of dBm is refused")
     paste("-5", "set 3 -5", "Ctrl+V of \"-5\" over the whole of dBm rewrites the other five")
     paste("abc", "set 3 -5abc", "Ctrl+V of \"abc\" after -5 in dBm is refused", whole=False)
+
+    # --- the line edit's own undo and redo, and Delete --------------------------------------
+    def keys(key, command, what):
+        xdotool("key", key)
+        want = oracle.texts(command)
+        pump(3, lambda: texts() == want)
+        check(texts() == want, what, "%s, expected %s" % (texts(), want))
+        copies.check(what)
+
+    keys("ctrl+z", "set 3 " + before_paste, "Ctrl+Z in dBm brings back the text before the paste")
+    keys("ctrl+shift+z", "set 3 -5", "Ctrl+Shift+Z in dBm makes the paste again")
+    dbm.queryText().setSelection(0, 0, 1)
+    keys("Delete", "set 3 5", "Delete of the selected - in dBm")
 
     # --- the boxes: announced activated, and the main window not before they close ----------
     def alerts():
