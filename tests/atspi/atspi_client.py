@@ -9,7 +9,8 @@ if any check failed.
 
 A screen reader keeps its own copy of each field's text, built from the text-changed events it
 is told; after every edit, admitted or refused, that copy must be the field's text. When a box
-opens, the box is announced activated, and the main window never is until the box has closed.
+opens, the box is announced activated, and the main window never is until the box has closed;
+when another program (xmessage) takes the focus, the main window is announced deactivated only.
 """
 
 import subprocess
@@ -437,6 +438,38 @@ def main():
     check(items == [HELP_ITEM], "the panel's action ShowMenu opens the menu with " + HELP_ITEM,
           str(items))
     xdotool("key", "Escape")
+    pump(1, lambda: has_state(dbm, pyatspi.STATE_FOCUSED))
+
+    # --- another program takes the focus, and gives it back ---------------------------------
+    other = subprocess.Popen(["xmessage", "-name", "rflevel-test-other", "another program"],
+                             stderr=subprocess.DEVNULL)
+    try:
+        found = subprocess.run(["xdotool", "search", "--sync", "--classname",
+                                "rflevel-test-other"], capture_output=True, text=True,
+                               timeout=10).stdout.split()
+        windows.take()
+        if found:
+            xdotool("windowactivate", found[0])
+        pump(5, lambda: ("deactivate", pyatspi.ROLE_FRAME) in windows.seen)
+        pump(0.5)
+        seen = windows.take()
+        check(("deactivate", pyatspi.ROLE_FRAME) in seen
+              and ("activate", pyatspi.ROLE_FRAME) not in seen,
+              "when another program takes the focus, the window is announced deactivated only",
+              str(seen))
+        mine = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                              capture_output=True, text=True).stdout.split()
+        if mine:
+            xdotool("windowactivate", mine[0])
+        pump(5, lambda: ("activate", pyatspi.ROLE_FRAME) in windows.seen)
+        pump(0.5)
+        seen = windows.take()
+        check(("activate", pyatspi.ROLE_FRAME) in seen
+              and ("deactivate", pyatspi.ROLE_FRAME) not in seen,
+              "when it gets the focus back, the window is announced activated only", str(seen))
+    finally:
+        other.kill()
+        other.wait()
 
     return 1 if failures else 0
 

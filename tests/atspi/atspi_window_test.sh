@@ -24,7 +24,7 @@ fi
 python=/usr/bin/python3
 launcher=/usr/libexec/at-spi-bus-launcher
 source "$here/../../scripts/x-session.sh"
-if missing=$(missing_tool Xvfb openbox xprop xdotool xclip dbus-daemon "$launcher" "$python" "$cli"); then
+if missing=$(missing_tool Xvfb openbox xprop xdotool xclip xmessage dbus-daemon "$launcher" "$python" "$cli"); then
   echo "FAIL: $missing is missing (scripts/install-deps.sh installs it)"
   exit 1
 fi
