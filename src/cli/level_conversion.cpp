@@ -1,9 +1,9 @@
 #include "level_conversion.h"
 
 #include "number_shape.h"
-#include "rflevel/admission.h"
 #include "rflevel/decimal_separator.h"
 #include "rflevel/number_display.h"
+#include "rflevel/number_reading.h"
 #include "rflevel/panel.h"
 
 namespace rflevel::cli {
@@ -55,25 +55,23 @@ bool IsDisplayedForm(std::string_view text, char separator) {
 
 Judgement ConvertLevel(StringFields& fields, Unit unit, std::string_view text, GivenText given) {
   fields.Clear();
-  // The paste of `text` into the empty field: EditField with nothing present, here taken step
-  // by step so that the level read is at hand for the given unit's own column.
-  const Admission admission = AdmitEdit("", text, unit);
-  if (!admission.apply || text.empty() || text == "-") {
-    // A field refuses a number beyond the levels it takes as it refuses "abc"; a person
-    // is told which of the two it was.
+  const UpdateOutcome outcome = EditField(fields, unit, text);
+  if (outcome.fault) return {Verdict::kFault, outcome.fault};
+  // An empty text and a lone "-" are taken by a field, but they are no level.
+  if (!outcome.apply || text.empty() || text == "-") {
+    // A field refuses a number beyond the levels it takes as it refuses "abc"; a person is
+    // told which of the two it was.
     const bool number = !text.empty() && HasNumberShape(text, DecimalSeparator());
     return {number ? Verdict::kOutOfRange : Verdict::kUnreadable, {}};
   }
-  if (!admission.level) return {Verdict::kNotPositive, {}};
-  if (const std::optional<Fault> fault = Propagate(fields, unit, *admission.level)) {
-    return {Verdict::kFault, fault};
-  }
+  if (!outcome.propagated) return {Verdict::kNotPositive, {}};
   if (given == GivenText::kAsTyped || IsDisplayedForm(text, DecimalSeparator())) {
     fields.Apply(unit, text);
   } else {
-    char shown[kDisplayBufferSize];
-    const std::size_t length = WriteDisplayText(*admission.level, DecimalSeparator(), shown);
-    fields.Apply(unit, std::string_view(shown, length));
+    // The level the field handed on: the text read, rounded to double.
+    const auto level = static_cast<double>(TryReadNumber(text).value_or(0.0L));
+    char shown[kMaxDisplayLength];
+    fields.Apply(unit, std::string_view(shown, WriteDisplayText(level, DecimalSeparator(), shown)));
   }
   return {};
 }
