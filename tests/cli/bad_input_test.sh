@@ -86,7 +86,7 @@ expect "$zeros leading zeros" 0 "" "$work/five.expected"
 
 fresh; run '>"$work/out"' 1 "$(repeat $long B)"
 expect "a unit of $long bytes" 2 \
-  "unknown unit 'BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB...' ($long bytes) (use dBuV, dBmV, dBm, dBW, uV or mW)"
+  "unknown unit 'BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB...' ($long bytes) (use dBuV, dBmV, dBm, dBW, uV, mW, V, mV, nV, dBV, W, uW, nW, pW, dBuW or dBpW)"
 
 { printf 'type 1 '; repeat 3000000 0; echo; } >"$work/in"
 fresh; run '<"$work/in" >"$work/out"' --keys
@@ -106,7 +106,7 @@ expect "a value of bytes that are not UTF-8" 2 $'cannot read \'\xff\xfe\' as a l
 
 fresh; run '>"$work/out"' 5 $'dB\xb5V'
 expect "a unit with a Latin-1 micro sign" 2 \
-  $'unknown unit \'dB\xb5V\' (did you mean dBuV or dBmV?)'
+  $'unknown unit \'dB\xb5V\' (did you mean dBuV, dBmV or dBV?)'
 fi
 
 printf 'type 1 \xff\xc3\x285\nset 2 \xe9\nsep \xc3\xa9\n' >"$work/in"

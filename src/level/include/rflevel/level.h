@@ -12,6 +12,7 @@
 #include "rflevel/number_reading.h"
 #include "rflevel/panel.h"
 #include "rflevel/power_of_ten.h"
+#include "rflevel/rf_unit.h"
 #include "rflevel/unit.h"
 
 #endif  // RFLEVEL_LEVEL_H_
