@@ -320,10 +320,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "unknown format 'xml' (use text, tsv, csv or json)"},
         FailureCase{
             "UnknownUnitInFrom", {"--from", "dbuv"}, 2, "unknown unit 'dbuv' (did you mean dBuV?)"},
-        FailureCase{"UnknownUnitInTo",
-                    {"--to=uw", "5", "dBm"},
-                    2,
-                    "unknown unit 'uw' (did you mean uW?)"},
+        FailureCase{
+            "UnknownUnitInTo", {"--to=uw", "5", "dBm"}, 2, "unknown unit 'uw' (did you mean uW?)"},
         FailureCase{"SameUnitTwiceInTo",
                     {"--to", "mW", "--to", "mW", "5", "dBm"},
                     2,
