@@ -69,8 +69,11 @@ Checked<RfLevel> LevelOf(RfUnit u, double level) {
   if (!info.linear) return Checked<RfLevel>::Of({info.power, AsExtended(x + info.db_offset)});
   if (level == 0.0) return Checked<RfLevel>::Failed(Fault::kDivisionByZero);
   if (!(level > 0.0)) return Checked<RfLevel>::Failed(Fault::kInvalidOperation);
+  // The logarithm's term is rounded to double, as the window rounds its reference level: the
+  // last bits of log10 are then no level of their own once the unit's offset is taken off
+  // (1000 nV is 0 dBuV, not 7E-18).
   const long double lg = AsExtended(std::log10(x));
-  const long double db = AsExtended(DbPerDecade(info) * lg);
+  const auto db = static_cast<double>(AsExtended(DbPerDecade(info) * lg));
   return Checked<RfLevel>::Of({info.power, AsExtended(db + info.db_offset)});
 }
 
