@@ -258,7 +258,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, char separato
         options.impedance = ReadOhms(value, separator);
         if (!options.impedance) {
           return Error("cannot read " + Quoted(value) +
-                       " as an impedance (give a resistance above zero in ohms)");
+                       " as an impedance (give a positive finite resistance in ohms)");
         }
         break;
       case Option::kField: {
