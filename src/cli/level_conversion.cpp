@@ -14,8 +14,8 @@ namespace {
 // Writes the text of `level` in `u`; false after a fault, which `judgement` then holds.
 bool WriteLevel(StringFields& fields, RfUnit u, RfLevel level, Impedance impedance,
                 Judgement& judgement) {
-  const Checked<long double> value = LevelIn(u, level, impedance);
-  if (!value.ok()) {
+  const LevelInUnit value = LevelIn(u, level, impedance);
+  if (value.fault) {
     judgement = {Verdict::kFault, value.fault};
     return false;
   }
@@ -42,13 +42,13 @@ Judgement ConvertWithRelations(StringFields& fields, RfUnit unit, std::string_vi
   const std::optional<double> level = ReadLevel(text);
   if (!level) return {Verdict::kUnreadable, {}};
   if (IsLinear(unit) && *level == 0.0) return {Verdict::kNoEquivalent, {}};
-  const Checked<RfLevel> given = LevelOf(unit, *level);
-  if (!given.ok()) return {Verdict::kFault, given.fault};
+  const GivenLevel given = LevelOf(unit, *level);
+  if (given.fault) return {Verdict::kFault, given.fault};
   const Impedance impedance = relations.impedance.value_or(kWindowImpedance);
   Judgement judgement;
   for (RfUnit u : kRfUnits) {
     if (u == unit || (!WindowUnit(u) && !relations.wanted[Index(u)])) continue;
-    if (!WriteLevel(fields, u, given.value, impedance, judgement)) return judgement;
+    if (!WriteLevel(fields, u, given.level, impedance, judgement)) return judgement;
   }
   fields.SetText(unit, text);
   return judgement;
@@ -84,11 +84,11 @@ Judgement ConvertLevel(StringFields& fields, RfUnit unit, std::string_view text,
   fields.Apply(*window_unit, text);
   if (relations.any_other_unit) {
     // The window took the level, so it reads, and a linear one is above zero.
-    const Checked<RfLevel> given = LevelOf(unit, *ReadLevel(text));
+    const GivenLevel given = LevelOf(unit, *ReadLevel(text));
     Judgement judgement;
     for (RfUnit u : kRfUnits) {
       if (!relations.wanted[Index(u)]) continue;
-      if (!WriteLevel(fields, u, given.value, kWindowImpedance, judgement)) return judgement;
+      if (!WriteLevel(fields, u, given.level, kWindowImpedance, judgement)) return judgement;
     }
   }
   return {};

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "extended_format.h"
-#include "rflevel/power_of_ten.h"
+#include "power_of_ten.h"
 
 namespace rflevel {
 
@@ -63,31 +63,32 @@ Impedance ImpedanceOf(double ohms) {
   return {AsExtended(90.0L + AsExtended(10.0L * lg))};
 }
 
-Checked<RfLevel> LevelOf(RfUnit u, double level) {
+GivenLevel LevelOf(RfUnit u, double level) {
   const RfUnitInfo& info = Info(u);
   const long double x = level;
-  if (!info.linear) return Checked<RfLevel>::Of({info.power, AsExtended(x + info.db_offset)});
-  if (level == 0.0) return Checked<RfLevel>::Failed(Fault::kDivisionByZero);
-  if (!(level > 0.0)) return Checked<RfLevel>::Failed(Fault::kInvalidOperation);
+  if (!info.linear) return {{info.power, AsExtended(x + info.db_offset)}, std::nullopt};
+  if (level == 0.0) return {{}, Fault::kDivisionByZero};
+  if (!(level > 0.0)) return {{}, Fault::kInvalidOperation};
   // The logarithm's term is rounded to double, as the window rounds its reference level: the
   // last bits of log10 are then no level of their own once the unit's offset is taken off
   // (1000 nV is 0 dBuV, not 7E-18).
   const long double lg = AsExtended(std::log10(x));
   const auto db = static_cast<double>(AsExtended(DbPerDecade(info) * lg));
-  return Checked<RfLevel>::Of({info.power, AsExtended(db + info.db_offset)});
+  return {{info.power, AsExtended(db + info.db_offset)}, std::nullopt};
 }
 
-Checked<long double> LevelIn(RfUnit u, RfLevel level, Impedance impedance) {
+LevelInUnit LevelIn(RfUnit u, RfLevel level, Impedance impedance) {
   const RfUnitInfo& info = Info(u);
   long double side = level.db;
   if (level.power && !info.power) side = AsExtended(side + impedance.offset);
   if (!level.power && info.power) side = AsExtended(side - impedance.offset);
-  if (!info.linear) return Checked<long double>::Of(AsExtended(side - info.db_offset));
+  if (!info.linear) return {AsExtended(side - info.db_offset), std::nullopt};
   // Whole decades are taken off the exponent, so that whole levels still give exact powers of
   // ten (1 V at 120 dBuV is 10^0).
   const long double k = DbPerDecade(info);
   const long double decades = static_cast<long double>(info.db_offset) / k;
-  return PowerOfTen(AsExtended(AsExtended(side / k) - decades));
+  const Checked<long double> power = PowerOfTen(AsExtended(AsExtended(side / k) - decades));
+  return {power.value, power.fault};
 }
 
 }  // namespace rflevel

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "rflevel/level.h"
+#include "level_internal.h"
 #include "test_support.h"
 
 namespace rflevel {
@@ -60,12 +60,12 @@ TEST(RfLevel, AtTheWindowsOffsetTheSixUnitsAreTheWindowsRelations) {
   // Whole and half levels, where the window's one step (b - 137) and the two steps here
   // ((b - 107) - 30) are both exact.
   for (const double b : {0.0, 77.0, 107.0, 137.0, -30.5, 4942.0, -9866.0, 123.25}) {
-    const Checked<RfLevel> level = LevelOf(RfUnit::kDbMicrovolt, b);
-    ASSERT_TRUE(level.ok());
+    const GivenLevel level = LevelOf(RfUnit::kDbMicrovolt, b);
+    ASSERT_FALSE(level.fault);
     for (Unit u : kUnits) {
-      const Checked<long double> ours = LevelIn(AsRfUnit(u), level.value, kWindowImpedance);
+      const LevelInUnit ours = LevelIn(AsRfUnit(u), level.level, kWindowImpedance);
       const Checked<long double> window = FromReference(u, b);
-      ASSERT_TRUE(ours.ok() && window.ok()) << b;
+      ASSERT_TRUE(!ours.fault && window.ok()) << b;
       EXPECT_TRUE(SameValue(window.value, ours.value)) << b << " " << AsciiUnitName(u);
     }
   }
@@ -88,10 +88,10 @@ TEST(RfLevel, WholeLevelsGiveExactPowersOfTenInEveryLinearUnit) {
   };
   // clang-format on
   for (const auto& c : cases) {
-    const Checked<RfLevel> level = LevelOf(c.given, c.level);
-    ASSERT_TRUE(level.ok());
-    const Checked<long double> value = LevelIn(c.wanted, level.value, kWindowImpedance);
-    ASSERT_TRUE(value.ok());
+    const GivenLevel level = LevelOf(c.given, c.level);
+    ASSERT_FALSE(level.fault);
+    const LevelInUnit value = LevelIn(c.wanted, level.level, kWindowImpedance);
+    ASSERT_FALSE(value.fault);
     EXPECT_TRUE(SameValue(c.value, value.value))
         << c.level << " " << AsciiRfUnitName(c.given) << " in " << AsciiRfUnitName(c.wanted);
   }
@@ -109,17 +109,17 @@ TEST(RfLevel, LinearLevelsComeBackThroughTheirLogarithm) {
   };
   // clang-format on
   for (const auto& c : cases) {
-    const Checked<RfLevel> level = LevelOf(c.unit, c.level);
-    ASSERT_TRUE(level.ok());
-    EXPECT_EQ(level.value.power, c.power);
-    EXPECT_TRUE(SameValue(c.db, level.value.db)) << AsciiRfUnitName(c.unit);
+    const GivenLevel level = LevelOf(c.unit, c.level);
+    ASSERT_FALSE(level.fault);
+    EXPECT_EQ(level.level.power, c.power);
+    EXPECT_TRUE(SameValue(c.db, level.level.db)) << AsciiRfUnitName(c.unit);
   }
 }
 
 TEST(RfLevel, LinearUnitsFaultForZeroAndNegativeLevelsAsTheWindowsDo) {
   for (RfUnit u : kRfUnits) {
     if (!IsLinear(u)) {
-      EXPECT_TRUE(LevelOf(u, -1e300).ok()) << AsciiRfUnitName(u);
+      EXPECT_FALSE(LevelOf(u, -1e300).fault) << AsciiRfUnitName(u);
       continue;
     }
     EXPECT_EQ(LevelOf(u, 0.0).fault, Fault::kDivisionByZero) << AsciiRfUnitName(u);
@@ -129,11 +129,11 @@ TEST(RfLevel, LinearUnitsFaultForZeroAndNegativeLevelsAsTheWindowsDo) {
 }
 
 TEST(RfLevel, APowerOfTenBeyondTheExtendedRangeOverflows) {
-  const Checked<RfLevel> level = LevelOf(RfUnit::kDbm, 49320.0);  // about 1e4932 mW
-  ASSERT_TRUE(level.ok());
-  EXPECT_TRUE(LevelIn(RfUnit::kWatt, level.value, kWindowImpedance).ok());
-  EXPECT_EQ(LevelIn(RfUnit::kPicowatt, level.value, kWindowImpedance).fault, Fault::kOverflow);
-  EXPECT_TRUE(LevelIn(RfUnit::kDbPicowatt, level.value, kWindowImpedance).ok());
+  const GivenLevel level = LevelOf(RfUnit::kDbm, 49320.0);  // about 1e4932 mW
+  ASSERT_FALSE(level.fault);
+  EXPECT_FALSE(LevelIn(RfUnit::kWatt, level.level, kWindowImpedance).fault);
+  EXPECT_EQ(LevelIn(RfUnit::kPicowatt, level.level, kWindowImpedance).fault, Fault::kOverflow);
+  EXPECT_FALSE(LevelIn(RfUnit::kDbPicowatt, level.level, kWindowImpedance).fault);
 }
 
 TEST(Impedance, IsTheExactRelationOfTheResistance) {
@@ -147,13 +147,13 @@ TEST(Impedance, IsTheExactRelationOfTheResistance) {
 
 TEST(Impedance, RelatesTheVoltageAndPowerSides) {
   // 0 dBm on 50 ohms is sqrt(1 mW x 50 ohms) = 0.2236 V; on 75 ohms, 0.2739 V.
-  const RfLevel zero_dbm = LevelOf(RfUnit::kDbm, 0.0).value;
+  const RfLevel zero_dbm = LevelOf(RfUnit::kDbm, 0.0).level;
   EXPECT_NEAR(static_cast<double>(LevelIn(RfUnit::kVolt, zero_dbm, ImpedanceOf(50)).value),
               0.22360679774997897, 1e-16);
   EXPECT_NEAR(static_cast<double>(LevelIn(RfUnit::kVolt, zero_dbm, ImpedanceOf(75)).value),
               0.27386127875258306, 1e-16);
   // And back: 1 V on 600 ohms is 1/600 W.
-  const RfLevel one_volt = LevelOf(RfUnit::kVolt, 1.0).value;
+  const RfLevel one_volt = LevelOf(RfUnit::kVolt, 1.0).level;
   EXPECT_NEAR(static_cast<double>(LevelIn(RfUnit::kWatt, one_volt, ImpedanceOf(600)).value),
               1.0 / 600.0, 1e-18);
   // A level on its own side does not pass through the impedance at all.

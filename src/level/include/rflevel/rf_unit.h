@@ -11,10 +11,10 @@
 //   LevelIn(kDbm, that, Window)  -> 13            LevelIn(kMicrowatt, that, Window) -> 19952.6...
 //   LevelOf(kWatt, 0.001)        -> power side, 0 dBm
 //   LevelIn(kDbMicrovolt, that, ImpedanceOf(50)) -> 106.989700043360 (the window: 107)
-//   LevelOf(kMillivolt, 0) -> faults kDivisionByZero; LevelOf(kWatt, -1) -> kInvalidOperation
+//   LevelOf(kMillivolt, 0) -> fault kDivisionByZero; LevelOf(kWatt, -1) -> kInvalidOperation
 //
-// The window's texts do not come from here: it converts through its reference level `b` (see
-// unit.h), which these relations equal for the six units at the window's offset.
+// The window's texts do not come from here: it converts through its reference level `b`,
+// which these relations equal for the six units at the window's offset.
 #ifndef RFLEVEL_RF_UNIT_H_
 #define RFLEVEL_RF_UNIT_H_
 
@@ -24,7 +24,7 @@
 #include <optional>
 #include <string_view>
 
-#include "rflevel/checked.h"
+#include "rflevel/fault.h"
 #include "rflevel/unit.h"
 
 namespace rflevel {
@@ -88,12 +88,21 @@ struct RfLevel {
   long double db = 0;
 };
 
-// A level given in `u`. Linear units fault as the window's do: 0 (either sign) ->
-// kDivisionByZero, below 0 -> kInvalidOperation.
-Checked<RfLevel> LevelOf(RfUnit u, double level);
+// A level given in `u`, or the fault its logarithm raises instead: linear units fault as the
+// window's do, 0 (either sign) with kDivisionByZero, below 0 with kInvalidOperation.
+struct GivenLevel {
+  RfLevel level;
+  std::optional<Fault> fault;
+};
+GivenLevel LevelOf(RfUnit u, double level);
 
-// The level in `u`; faults only with kOverflow, from the power of ten of a linear unit.
-Checked<long double> LevelIn(RfUnit u, RfLevel level, Impedance impedance);
+// The level in `u`, or the fault instead: only kOverflow, from the power of ten of a linear
+// unit.
+struct LevelInUnit {
+  long double value = 0;
+  std::optional<Fault> fault;
+};
+LevelInUnit LevelIn(RfUnit u, RfLevel level, Impedance impedance);
 
 }  // namespace rflevel
 
