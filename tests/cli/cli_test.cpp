@@ -702,6 +702,24 @@ INSTANTIATE_TEST_SUITE_P(
              "(standard input):2: cannot read 'x' as a level"}}),
     [](const auto& c) { return std::string(c.param.name); });
 
+// The other units beside the window's six leave the six texts as the window writes them.
+INSTANTIATE_TEST_SUITE_P(
+    OtherUnits, Batch,
+    testing::Values(BatchCase{
+        "BesideTheWindowsSixTheirTextsStayTheWindows",
+        {"--from", "dBm", "--no-header", "--to", "dBuV", "--to", "dBmV", "--to", "dBm", "--to",
+         "dBW", "--to", "uV", "--to", "mW", "--to", "W", "--to", "dBpW"},
+        "-30\n 1e1 \n4942\n-9866\n.\n",
+        "77\t17\t-30\t-60\t7079.45784384138\t0.001\t1E-6\t60\t\n"
+        "117\t57\t 1e1 \t-20\t707945.784384138\t10\t0.01\t100\t\n"
+        "5049\t4989\t4942\t4912\t2.81838293126445E252\t1.58489319246111E494"
+        "\t1.58489319246111E491\t5032\t\n"
+        "-9759\t-9819\t-9866\t-9896\t1.12201845430196E-488\t2.51188643150958E-987"
+        "\t2.51188643150958E-990\t-9776\t\n"
+        "107\t47\t.\t-30\t223872.113856834\t1\t0.001\t90\t\n",
+        {}}),
+    [](const auto& c) { return std::string(c.param.name); });
+
 // Each line writes its unit after its value.
 INSTANTIATE_TEST_SUITE_P(
     UnitOnLine, Batch,
