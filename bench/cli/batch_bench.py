@@ -8,7 +8,8 @@ both from standard input and pinned to core 0 with taskset. Then a log of the sa
 CSV of five fields (a timestamp, a frequency, the level, a channel, a quoted note), through
   rflevel-cli --from dBm --delimiter , --field 3 --format csv   (all six units)
 Reported: the levels (rows) per second of each (the best of RUNS runs, by wall-clock time),
-the ratio of the first two, and rflevel-cli's peak resident memory for 10^4 and 10^7 lines.
+the ratio of the first two, and rflevel-cli's peak resident memory for 10^4 and 10^7 lines,
+bare and as the CSV log.
 Figures only, no verdict.
   usage: batch_bench.py PATH_TO_RFLEVEL_CLI
 Environment: RUNS (default 5), LEVELS (default 2000000), UNITS_LEVELS (default 20000).
@@ -46,12 +47,15 @@ def write_column(path, count):
 def write_log(path, count):
     """count CSV lines of five fields, the level third, in blocks of 10^4 distinct lines."""
     rng = random.Random(9)
-    block = "".join("2026-12-25T04:%02d:%02d.%03d,%d,%s,ch%02d,\"ok, %d\"\n" %
-                    (i // 60 % 60, i % 60, i % 1000, rng.randrange(10 ** 6, 6 * 10 ** 9), level,
-                     i % 64, i % 7) for i, level in enumerate(levels(10000))).encode()
+    lines = ["2026-12-25T04:%02d:%02d.%03d,%d,%s,ch%02d,\"ok, %d\"\n" %
+             (i // 60 % 60, i % 60, i % 1000, rng.randrange(10 ** 6, 6 * 10 ** 9), level, i % 64,
+              i % 7) for i, level in enumerate(levels(10000))]
+    block = "".join(lines).encode()
     with open(path, "wb") as f:
-        for _ in range(count // 10000):
+        whole, rest = divmod(count, 10000)
+        for _ in range(whole):
             f.write(block)
+        f.write("".join(lines[:rest]).encode())
 
 
 def measure(command, input_path):
@@ -108,11 +112,17 @@ try:
     for count in (10 ** 4, 10 ** 7):
         path = os.path.join(work, "rss-%d" % count)
         write_column(path, count)
+        log = os.path.join(work, "rss-log-%d" % count)
+        write_log(log, count)
         if os.path.exists("/usr/bin/time"):
             rss = peak_rss(PIN + [CLI, "--from", "dBm"], path)
-            print("peak RSS for %8d lines: %6d KiB" % (count, rss))
+            log_rss = peak_rss(PIN + [CLI, "--from", "dBm", "--delimiter", ",", "--field", "3",
+                                      "--format", "csv"], log)
+            print("peak RSS for %8d lines: %6d KiB; as a CSV log of five fields: %6d KiB" %
+                  (count, rss, log_rss))
         else:
             print("GNU time is not installed: no memory figures")
         os.remove(path)
+        os.remove(log)
 finally:
     shutil.rmtree(work)
