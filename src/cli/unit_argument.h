@@ -19,7 +19,7 @@ std::optional<RfUnit> ReadUnitArgument(std::string_view name);
 
 // Why `name` is no unit, naming the units closest to it:
 //   "dbm"  -> "unknown unit 'dbm' (did you mean dBm?)"
-//   "dBX"  -> "unknown unit 'dBX' (did you mean dBuV, dBmV, dBm, dBW, dBV, dBuW or dBpW?)"
+//   "dBX"  -> "unknown unit 'dBX' (did you mean dBm, dBW or dBV?)"
 //   "volt" -> "unknown unit 'volt' (use dBuV, dBmV, dBm, dBW, uV, mW, V, mV, nV, dBV, W, uW, nW,
 //             pW, dBuW or dBpW)"
 std::string UnknownUnitMessage(std::string_view name);
