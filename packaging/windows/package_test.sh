@@ -122,6 +122,9 @@ for install_mode in CurrentUser AllUsers; do
   check "the shortcut leads to the installed $target" \
     '[ -n "$menu" ] && { strings "$menu"; strings -e l "$menu"; } | grep -iF "\\rflevel\\$target" >/dev/null'
   check "the installed rflevel-cli.exe converts" 'converts "$dir/rflevel-cli.exe"'
+  # Wine's menu builder would have made a desktop entry and icons of the shortcut in the home.
+  check "the shortcut left no desktop entry or icon in the home ($HOME)" \
+    '[ -z "$(find "$HOME" -iname "*rflevel*" -print -quit 2>/dev/null)" ]'
 
   if [ "$with_window" = 1 ]; then
     reader=${RFLEVEL_WINDOW_READER:?RFLEVEL_WINDOW_READER names the window reader}
