@@ -122,9 +122,11 @@ for install_mode in CurrentUser AllUsers; do
   check "the shortcut leads to the installed $target" \
     '[ -n "$menu" ] && { strings "$menu"; strings -e l "$menu"; } | grep -iF "\\rflevel\\$target" >/dev/null'
   check "the installed rflevel-cli.exe converts" 'converts "$dir/rflevel-cli.exe"'
-  # Wine's menu builder would have made a desktop entry and icons of the shortcut in the home.
-  check "the shortcut left no desktop entry or icon in the home ($HOME)" \
-    '[ -z "$(find "$HOME" -iname "*rflevel*" -print -quit 2>/dev/null)" ]'
+  # Wine's menu builder would have made a desktop entry, icons and a menu of the shortcut there.
+  xdg_data=${XDG_DATA_HOME:-$HOME/.local/share}
+  xdg_config=${XDG_CONFIG_HOME:-$HOME/.config}
+  check "the shortcut left no desktop entry, icon or menu in $xdg_data or $xdg_config" \
+    '[ -z "$(find "$xdg_data" "$xdg_config" -iname "*rflevel*" -print -quit 2>/dev/null)" ]'
 
   if [ "$with_window" = 1 ]; then
     reader=${RFLEVEL_WINDOW_READER:?RFLEVEL_WINDOW_READER names the window reader}
