@@ -2,8 +2,8 @@
 #
 # GoogleTest is built from Debian's sources with the cross compiler. Each test runs with
 # WINEPREFIX set to a prefix that the fixture test `wine.prefix` makes afresh once per run
-# (scripts/wine-prefix.sh), headless, in the build tree, with a home folder of its own; `wine.stop` ends its wineserver and
-# removes it (0.7 GB) after the last test.
+# (scripts/wine-prefix.sh), headless, in the build tree, with a home folder of its own;
+# `wine.stop` ends its wineserver and removes it (0.7 GB) after the last test.
 #
 # gtest_discover_tests would run each test program under wine at build time, before any prefix
 # exists, so here a test program is one CTest test that runs all of its cases.

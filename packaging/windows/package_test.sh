@@ -50,17 +50,18 @@ installation() {
 }
 
 # An uninstaller started as Windows starts it copies itself into the temporary folder, starts
-# the copy and ends at once, with status 0: the copy does the work, or refuses it. Waits until
-# no process has such a copy mapped any more.
+# the copy and ends at once, with status 0: the copy does the work, or refuses it.
+uninstaller_copies() { compgen -G "$WINEPREFIX/drive_c/users/*/Temp/~nsu*.tmp/*.exe"; }
 uninstaller_copies_ended() {
   local copy
-  for copy in "$WINEPREFIX"/drive_c/users/*/Temp/~nsu*.tmp/*.exe; do
-    [ -e "$copy" ] || continue
+  while IFS= read -r copy; do
     grep -qsF "$(realpath "$copy")" /proc/[0-9]*/maps && return 1
-  done
+  done < <(uninstaller_copies)
   return 0
 }
-wait_for_uninstaller_copies() {
+# Whether a copy was started and has ended: no process has it mapped any more.
+wait_for_uninstaller_copy() {
+  uninstaller_copies >/dev/null || return 1
   for _ in $(seq 120); do
     uninstaller_copies_ended && return 0
     sleep 0.5
@@ -152,8 +153,9 @@ for install_mode in CurrentUser AllUsers; do
     check "while rflevel.exe runs, the silent uninstaller ends with status 2 ($status)" '[ $status -eq 2 ]'
     check "while rflevel.exe runs, the silent uninstaller removes nothing" '[ "$(installation)" = "$before" ]'
     # As "Apps & features" runs it.
+    rm -rf "$WINEPREFIX"/drive_c/users/*/Temp/~nsu*.tmp
     "$wine" "$dir/uninstall.exe" /S "/$install_mode"
-    check "the uninstaller's own copy ends" wait_for_uninstaller_copies
+    check "the uninstaller started from its folder runs its copy, which ends" wait_for_uninstaller_copy
     check "while rflevel.exe runs, the uninstaller started from its folder removes nothing" \
       '[ "$(installation)" = "$before" ]'
     check "rflevel.exe still runs" 'kill -0 $app_pid 2>/dev/null'
