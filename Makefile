@@ -40,10 +40,17 @@ run: build
 
 # Every test of the ordinary build, then all of them again built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the core's and the tool's tests under valgrind's memcheck.
-test: build
+# Last, whether the whole run left the home folder as it was at its start (scripts/home-check.sh).
+test: home-snapshot build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@JOBS=$(JOBS) bash scripts/sanitize.sh $(BUILD)-asan
 	@bash scripts/memcheck.sh $(BUILD)
+	@bash scripts/home-check.sh compare $(HOME_SNAPSHOT)
+
+HOME_SNAPSHOT = $(BUILD)/home-snapshot.txt
+.PHONY: home-snapshot
+home-snapshot:
+	@bash scripts/home-check.sh snapshot $(HOME_SNAPSHOT)
 
 bench: deps
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DRFLEVEL_BUILD_BENCH=ON \

@@ -2,8 +2,8 @@
 #
 # GoogleTest is built from Debian's sources with the cross compiler. Each test runs with
 # WINEPREFIX set to a prefix that the fixture test `wine.prefix` makes afresh once per run
-# (scripts/wine-prefix.sh), headless, in the build tree; `wine.stop` ends its wineserver and
-# removes it (0.7 GB) after the last test.
+# (scripts/wine-prefix.sh), headless, in the build tree, with a home folder of its own;
+# `wine.stop` ends its wineserver and removes it (0.7 GB) after the last test.
 #
 # gtest_discover_tests would run each test program under wine at build time, before any prefix
 # exists, so here a test program is one CTest test that runs all of its cases.
@@ -22,9 +22,16 @@ include(GoogleTest)
 
 # Cached, so that folders outside tests/ see them too.
 set(RFLEVEL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix CACHE INTERNAL "")
+# The prefix's own home and XDG folders, and no menu builder, as scripts/wine-prefix.sh makes
+# it: wine writes nothing into the user's home.
+set(home ${RFLEVEL_WINE_PREFIX}/home)
 set(RFLEVEL_WINE_ENVIRONMENT
-  "WINEPREFIX=${RFLEVEL_WINE_PREFIX}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml="
+  "WINEPREFIX=${RFLEVEL_WINE_PREFIX}" "WINEDEBUG=-all"
+  "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d"
+  "HOME=${home}" "XDG_CONFIG_HOME=${home}/.config" "XDG_DATA_HOME=${home}/.local/share"
+  "XDG_CACHE_HOME=${home}/.cache" "XDG_STATE_HOME=${home}/.local/state"
   CACHE INTERNAL "")
+unset(home)
 
 add_test(NAME wine.prefix
   COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/wine-prefix.sh --fresh --headless
