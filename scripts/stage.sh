@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs one stage of `make test`: prints a line as it starts and one with its verdict and time.
+# Everything the stage writes goes to LOG_DIR/NAME.log; when it fails, the end of that log is
+# shown too.
+#   usage: scripts/stage.sh LOG_DIR NAME DESCRIPTION COMMAND...
+set -uo pipefail
+
+log_dir=${1:?usage: stage.sh LOG_DIR NAME DESCRIPTION COMMAND...}
+name=${2:?usage: stage.sh LOG_DIR NAME DESCRIPTION COMMAND...}
+description=${3:?usage: stage.sh LOG_DIR NAME DESCRIPTION COMMAND...}
+shift 3
+mkdir -p "$log_dir"
+log="$log_dir/$name.log"
+
+echo "==> $name: $description"
+start=$(date +%s)
+"$@" >"$log" 2>&1
+status=$?
+seconds=$(($(date +%s) - start))
+took="$((seconds / 60))m$(printf '%02d' $((seconds % 60)))s"
+if [ "$status" -eq 0 ]; then
+  echo "<== $name: passed in $took"
+  exit 0
+fi
+tail -n 60 "$log" | sed 's/^/    /'
+echo "<== $name: FAILED after $took (exit status $status; the whole log: $log)"
+exit 1
