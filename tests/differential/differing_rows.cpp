@@ -71,8 +71,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const std::vector<differential::CommandOutput> reference =
-      differential::SplitCommands(*files[0]);
+  const std::vector<differential::CommandOutput> reference = differential::SplitCommands(*files[0]);
   const std::vector<differential::CommandOutput> other = differential::SplitCommands(*files[1]);
   const std::vector<std::string_view> session = SessionCommands(*files[2]);
   const std::vector<differential::KnownDifference> known =
