@@ -102,8 +102,10 @@ int main(int argc, char** argv) {
   // Commands that split alike can still hide bytes that differ: a missing last newline.
   const bool outside_rows = differ == 0 && *files[0] != *files[1];
   if (outside_rows) std::printf("the outputs differ, but in no command's lines: in their end\n");
-  std::printf("%zu of %zu commands differ (%.3f %%), %zu of them only in known field texts\n",
-              differ, commands, commands != 0 ? 100.0 * differ / commands : 0.0,
-              differ - unexplained);
+  std::printf(
+      "%zu of %zu commands differ (%.3f %%), %zu of them only in known field texts\n", differ,
+      commands,
+      commands != 0 ? 100.0 * static_cast<double>(differ) / static_cast<double>(commands) : 0.0,
+      differ - unexplained);
   return unexplained != 0 || outside_rows ? 1 : 0;
 }
