@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one stage of `make test`: prints a line as it starts and one with its verdict and time.
-# Everything the stage writes goes to LOG_DIR/NAME.log; when it fails, the end of that log is
-# shown too.
+# Everything the stage writes goes to LOG_DIR/NAME.log; when it fails, the log's lines that
+# name a fault (compiler errors, failed tests and checks) and its end are shown too.
 #   usage: scripts/stage.sh LOG_DIR NAME DESCRIPTION COMMAND...
 set -uo pipefail
 
@@ -22,6 +22,10 @@ if [ "$status" -eq 0 ]; then
   echo "<== $name: passed in $took"
   exit 0
 fi
+echo "    ---- the lines of $log that name a fault:"
+grep -E 'error:|\*\*\*(Failed|Timeout|Exception)|FAILED' "$log" | head -n 40 |
+  sed 's/^/    /'
+echo "    ---- the end of $log:"
 tail -n 60 "$log" | sed 's/^/    /'
 echo "<== $name: FAILED after $took (exit status $status; the whole log: $log)"
 exit 1
