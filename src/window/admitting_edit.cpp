@@ -13,19 +13,12 @@
 #include <QPalette>
 #include <algorithm>
 #include <array>
-#include <exception>
 #include <limits>
 #include <memory>
 
-#include "rflevel/decimal_separator.h"
-#include "rflevel/fault.h"
+#include "rflevel/form/fault_report.h"
 
 namespace {
-
-// A byte that no reading accepts, whatever the separator is.
-char UnreadableByte() {
-  return rflevel::DecimalSeparator() == kUnreadableByte ? '?' : kUnreadableByte;
-}
 
 // The editing keys that the line edit carries out itself; their result is judged as an edit.
 constexpr std::array kEditingKeys = {
@@ -72,11 +65,7 @@ bool IsMenuItem(const QAction& action, const char* name, const QString& caption)
 std::string ToFieldBytes(const QString& text) {
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(text.size()));
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    bytes.push_back(u != 0 && u <= 0xff ? static_cast<char>(static_cast<unsigned char>(u))
-                                        : UnreadableByte());
-  }
+  for (const QChar c : text) bytes.push_back(rflevel::form::FieldByte(c.unicode()));
   return bytes;
 }
 
@@ -119,15 +108,7 @@ bool AdmittingEdit::event(QEvent* e) {
 }
 
 QString AdmittingEdit::FailureText() {
-  try {
-    throw;
-  } catch (const rflevel::ArithmeticFault& fault) {
-    return QString::fromStdString(rflevel::ErrorBoxText(rflevel::FaultMessage(fault.fault())));
-  } catch (const std::exception& failure) {
-    return QString::fromStdString(rflevel::ErrorBoxText(failure.what()));
-  } catch (...) {
-    return QStringLiteral("Unknown failure.");
-  }
+  return QString::fromStdString(rflevel::form::FailureText());
 }
 
 bool AdmittingEdit::EditFromOutside(int start, int end, const QString& text) {

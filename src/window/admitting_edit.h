@@ -32,14 +32,15 @@
 #include <string_view>
 
 #include "rflevel/admission.h"
+#include "rflevel/form/field_byte.h"
 
 class QContextMenuEvent;
 class QFocusEvent;
 class QKeyEvent;
 class QMouseEvent;
 
-// The byte a character outside Latin-1 becomes in a field text (the ASCII "substitute" code).
-inline constexpr char kUnreadableByte = '\x1a';
+// The byte a character outside Latin-1 becomes in a field text.
+using rflevel::form::kUnreadableByte;
 
 // A field text as the conversion core reads it, and back.
 std::string ToFieldBytes(const QString& text);

@@ -16,13 +16,6 @@ constexpr wchar_t kHelpText[] = L"50欧阻抗设备的信号功率简易计算�
 
 POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
-RECT PrimaryMonitor() {
-  MONITORINFO info{};
-  info.cbSize = sizeof info;
-  GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
-  return info.rcMonitor;
-}
-
 bool StaysOnTop(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
 // Whether this system lets an owned window that lies just above its owner give up staying on
@@ -39,22 +32,8 @@ bool OwnedWindowsCanLeaveTheTop() {
   return left;
 }
 
-class BoxesTest : public ::testing::Test {
+class BoxesTest : public MainWindowTest {
  protected:
-  void SetUp() override {
-    form_ = ShowMainWindow();
-    ASSERT_NE(form_->Handle(), nullptr);
-  }
-  void TearDown() override {
-    EXPECT_TRUE(boxes_.Take().empty()) << "a box was shown that the test did not expect";
-    form_.reset();
-    Pump();
-  }
-  SeenBox OnlyBox() {
-    std::vector<SeenBox> boxes = boxes_.Take();
-    EXPECT_EQ(boxes.size(), 1u);
-    return boxes.empty() ? SeenBox{} : boxes.front();
-  }
   // A right click at `at` in the client area of `window`, as the system reports it to the panel.
   void RightClick(HWND window, POINT at) {
     ClientToScreen(window, &at);
@@ -62,9 +41,6 @@ class BoxesTest : public ::testing::Test {
                  MAKELPARAM(at.x, at.y));
     Pump();
   }
-
-  BoxCatcher boxes_;
-  std::unique_ptr<TForm1> form_;
 };
 
 // --- the help menu ---

@@ -9,7 +9,9 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <vector>
 
+#include "rflevel/form/form.h"
 #include "wide_text.h"
 #include "window_test_support.h"
 
@@ -17,18 +19,6 @@ using rflevel::Unit;
 using namespace win32_test;
 
 namespace {
-
-std::wstring ClassOf(HWND hwnd) {
-  wchar_t name[64] = {};
-  GetClassNameW(hwnd, name, 64);
-  return name;
-}
-
-std::wstring TextOf(HWND hwnd) {
-  wchar_t text[256] = {};
-  GetWindowTextW(hwnd, text, 256);
-  return text;
-}
 
 // A window's rectangle in its parent's client area.
 RECT PlaceInParent(HWND hwnd) {
@@ -66,52 +56,43 @@ int FieldTextWidth(HWND field) {
   return ClientSize(field).cx - LOWORD(margins) - HIWORD(margins);
 }
 
-RECT PrimaryMonitor() {
-  MONITORINFO info{};
-  info.cbSize = sizeof info;
-  GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
-  return info.rcMonitor;
-}
-
-class LayoutTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    form_ = ShowMainWindow();
-    ASSERT_NE(form_->Handle(), nullptr);
-  }
-  void TearDown() override {
-    EXPECT_TRUE(boxes_.Take().empty()) << "a box was shown that the test did not expect";
-    form_.reset();
-    Pump();
-  }
-
-  BoxCatcher boxes_;
-  std::unique_ptr<TForm1> form_;
-};
+class LayoutTest : public MainWindowTest {};
 
 TEST_F(LayoutTest, EachComponentHasTheKindParentGeometryAndTextOfTheLayout) {
-  const struct {
+  struct Row {
     const char* name;
     HWND window;
     const wchar_t* kind;
     HWND parent;
     RECT place;
     const wchar_t* text;
-  } rows[] = {
-      {"Panel1", form_->Panel1, L"TPanel", form_->Handle(), {0, 0, 185, 148}, L""},
-      {"Edit1", form_->Edit1.Handle(), L"Edit", form_->Panel1, {2, 2, 132, 23}, L""},
-      {"Label1", form_->Label1, L"Static", form_->Panel1, {140, 5, 175, 18}, L"dB\u03bcV   "},
-      {"Edit2", form_->Edit2.Handle(), L"Edit", form_->Panel1, {2, 26, 132, 47}, L""},
-      {"Label2", form_->Label2, L"Static", form_->Panel1, {140, 29, 177, 42}, L"dBmV   "},
-      {"Edit3", form_->Edit3.Handle(), L"Edit", form_->Panel1, {2, 50, 132, 71}, L""},
-      {"Label3", form_->Label3, L"Static", form_->Panel1, {140, 53, 170, 66}, L"dBm   "},
-      {"Edit4", form_->Edit4.Handle(), L"Edit", form_->Panel1, {2, 74, 132, 95}, L""},
-      {"Label5", form_->Label5, L"Static", form_->Panel1, {140, 77, 173, 90}, L"dBW   "},
-      {"Edit5", form_->Edit5.Handle(), L"Edit", form_->Panel1, {2, 98, 132, 119}, L""},
-      {"Label6", form_->Label6, L"Static", form_->Panel1, {140, 101, 162, 114}, L"\u03bcV   "},
-      {"Edit6", form_->Edit6.Handle(), L"Edit", form_->Panel1, {2, 122, 132, 143}, L""},
-      {"Label7", form_->Label7, L"Static", form_->Panel1, {140, 125, 168, 138}, L"mW   "},
   };
+  // Names and places as the form describes them (its own tests pin them to the pixel), at 96 dpi.
+  const auto corners = [](const rflevel::form::Rect& r) {
+    return RECT{r.left, r.top, r.left + r.width, r.top + r.height};
+  };
+  const struct {
+    HWND edit;
+    HWND label;
+    const wchar_t* caption;
+  } components[] = {
+      {form_->Edit1.Handle(), form_->Label1, L"dB\u03bcV   "},
+      {form_->Edit2.Handle(), form_->Label2, L"dBmV   "},
+      {form_->Edit3.Handle(), form_->Label3, L"dBm   "},
+      {form_->Edit4.Handle(), form_->Label5, L"dBW   "},
+      {form_->Edit5.Handle(), form_->Label6, L"\u03bcV   "},
+      {form_->Edit6.Handle(), form_->Label7, L"mW   "},
+  };
+  std::vector<Row> rows = {{"Panel1", form_->Panel1, L"TPanel", form_->Handle(),
+                            corners(rflevel::form::kPanelPlace), L""}};
+  for (const Unit u : rflevel::kUnits) {
+    const auto& c = components[rflevel::Index(u)];
+    const rflevel::form::Row& row = rflevel::form::RowOf(u);
+    rows.push_back({row.edit_name, c.edit, L"Edit", form_->Panel1,
+                    corners(rflevel::form::FieldPlace(u)), L""});
+    rows.push_back({row.label_name, c.label, L"Static", form_->Panel1,
+                    corners(rflevel::form::LabelPlace(u)), c.caption});
+  }
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     ASSERT_NE(row.window, nullptr);

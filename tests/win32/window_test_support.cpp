@@ -5,12 +5,12 @@
 #include <cstring>
 #include <utility>
 
+#include "rflevel/decimal_separator.h"
 #include "rflevel/number_display.h"
+#include "unit_relations.h"
 #include "wide_text.h"
 
 namespace win32_test {
-
-namespace {
 
 std::wstring ClassOf(HWND hwnd) {
   wchar_t name[64] = {};
@@ -24,6 +24,34 @@ std::wstring TextOf(HWND hwnd) {
   text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), length + 1)));
   return text;
 }
+
+RECT PrimaryMonitor() {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
+  return info.rcMonitor;
+}
+
+void MainWindowTest::SetUp() {
+  rflevel::SetDecimalSeparator('.');
+  form_ = ShowMainWindow();
+  ASSERT_NE(form_->Handle(), nullptr);
+}
+
+void MainWindowTest::TearDown() {
+  EXPECT_TRUE(boxes_.Take().empty()) << "a box was shown that the test did not expect";
+  form_.reset();
+  Pump();
+  rflevel::SetDecimalSeparator('.');
+}
+
+SeenBox MainWindowTest::OnlyBox() {
+  std::vector<SeenBox> boxes = boxes_.Take();
+  EXPECT_EQ(boxes.size(), 1u);
+  return boxes.empty() ? SeenBox{} : boxes.front();
+}
+
+namespace {
 
 BoxCatcher* current_boxes = nullptr;
 MenuCatcher* current_menus = nullptr;

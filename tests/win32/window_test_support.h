@@ -5,6 +5,8 @@
 #define RFLEVEL_TESTS_WIN32_WINDOW_TEST_SUPPORT_H_
 
 #include <windows.h>
+// The headers that need <windows.h> first:
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -28,6 +30,11 @@ std::unique_ptr<TForm1> ShowMainWindow(int show = SW_SHOWNORMAL);
 bool Pump(int* quit_code = nullptr);
 
 Texts FieldTexts(const TForm1& form);
+// A window's class name and its whole text.
+std::wstring ClassOf(HWND hwnd);
+std::wstring TextOf(HWND hwnd);
+// The rectangle of the primary monitor, in screen coordinates.
+RECT PrimaryMonitor();
 // The text the core shows in `target` for `level` given in `source`.
 std::wstring CoreText(rflevel::Unit target, rflevel::Unit source, double level);
 // The six texts after `source_text` was typed into `source` and read as `level`.
@@ -87,6 +94,19 @@ class BoxCatcher {
   Answer answer_ = Answer::kClickOk;
   std::vector<SeenBox> boxes_;
   HWND open_ = nullptr;
+};
+
+// The fixture of the window tests: each test gets a new main window, shown and active, with the
+// decimal separator "."; after it no box may have been shown that the test did not take.
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // The one box that the last action showed.
+  SeenBox OnlyBox();
+
+  BoxCatcher boxes_;
+  std::unique_ptr<TForm1> form_;
 };
 
 // Notes each popup menu of this thread as its loop runs, and then either ends it or chooses

@@ -125,13 +125,7 @@ if [ "$w" -eq "${ow:-0}" ] && [ "$h" -eq "${oh:-0}" ]; then
 else
   fail "X window ${w}x${h}, outer window '${ow:-?}x${oh:-?}'"
 fi
-want_x=$(((screen_w - w) / 2))
-want_y=$(((screen_h - h) / 3))
-if [ "$x" -eq $want_x ] && [ "$y" -eq $want_y ]; then
-  pass "window ${w}x${h} at $x,$y on the ${screen_w}x${screen_h} screen"
-else
-  fail "window ${w}x${h} at $x,$y, expected $want_x,$want_y"
-fi
+check_placement window "$x" "$y" "$w" "$h" $screen_w $screen_h
 
 same_size() {
   local now
@@ -142,17 +136,7 @@ same_size() {
     fail "$1 changed the size to ${nw}x${nh}"
   fi
 }
-xdotool windowsize "$window" 400 300
-sleep 0.5
-same_size "a resize request to 400x300"
-xdotool mousemove $((x + w * 3 / 4)) $((y + h * 3 / 4)) keydown alt mousedown 3 sleep 0.1 \
-  mousemove_relative --sync 60 60 sleep 0.1 mousemove_relative --sync 60 60 sleep 0.1 \
-  mouseup 3 keyup alt
-sleep 0.5
-same_size "dragging the frame 120 pixels bigger"
-"$probe" maximize "$window"
-sleep 0.5
-same_size "a request to maximise"
+check_pinned_size "$window" "$x" "$y" "$w" "$h" 0.5 "$probe"
 # A user's double click on the caption, which wine draws.
 xdotool mousemove $((x + 60)) $((y + 10)) click --repeat 2 --delay 80 1
 sleep 0.5

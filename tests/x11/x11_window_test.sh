@@ -136,13 +136,7 @@ else
 fi
 
 # --- placement: left = (screen width - W) div 2, top = (screen height - H) div 3 ---------------
-want_x=$(((screen_w - fw) / 2))
-want_y=$(((screen_h - fh) / 3))
-if [ "$fx" -eq $want_x ] && [ "$fy" -eq $want_y ]; then
-  pass "frame ${fw}x${fh} at $fx,$fy on the ${screen_w}x${screen_h} screen"
-else
-  fail "frame ${fw}x${fh} at $fx,$fy, expected $want_x,$want_y"
-fi
+check_placement frame "$fx" "$fy" "$fw" "$fh" $screen_w $screen_h
 
 # --- pinned size ----------------------------------------------------------------------------
 before_size="$(geometry "$frame") $(geometry "$client")"
@@ -157,21 +151,7 @@ same_size() {
     fail "$1 changed the size: frame and client now $now"
   fi
 }
-# A program's request, as any X client may send it.
-xdotool windowsize "$client" 400 300
-sleep 0.3
-same_size "a resize request to 400x300"
-# A user's drag: openbox resizes with Alt and the right button from anywhere in the frame.
-# The pointer starts in the frame's lower right quarter, so openbox pulls that corner.
-xdotool mousemove $((fx + fw * 3 / 4)) $((fy + fh * 3 / 4)) keydown alt mousedown 3 sleep 0.1 \
-  mousemove_relative --sync 60 60 sleep 0.1 mousemove_relative --sync 60 60 sleep 0.1 \
-  mouseup 3 keyup alt
-sleep 0.3
-same_size "dragging the frame 120 pixels bigger"
-# Maximising, asked the way a task bar asks.
-"$probe" maximize "$client"
-sleep 0.3
-same_size "a request to maximise"
+check_pinned_size "$client" "$fx" "$fy" "$fw" "$fh" 0.3 "$probe"
 state=$(property "$client" _NET_WM_STATE)
 if [[ "$state" == *MAXIMIZED* ]]; then
   fail "the window took a maximised state: $state"
