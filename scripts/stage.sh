@@ -9,6 +9,12 @@ log_dir=${1:?usage: stage.sh LOG_DIR NAME DESCRIPTION COMMAND...}
 name=${2:?usage: stage.sh LOG_DIR NAME DESCRIPTION COMMAND...}
 description=${3:?usage: stage.sh LOG_DIR NAME DESCRIPTION COMMAND...}
 shift 3
+# Under `make -n test` the stage's command, itself `make -n`, only lists what it would run.
+make_flags=${MAKEFLAGS:-}
+make_flags=${make_flags%% *}
+if [[ $make_flags != -* && $make_flags == *n* ]]; then
+  exec "$@"
+fi
 mkdir -p "$log_dir"
 log="$log_dir/$name.log"
 
