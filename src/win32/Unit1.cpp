@@ -22,9 +22,6 @@ namespace form = rflevel::form;
 constexpr wchar_t kFormClass[] = L"TForm1";
 constexpr wchar_t kPanelClass[] = L"TPanel";
 constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-// Under wine the X window manager sizes the window, and wine gives it the hints of a fixed
-// size only for a frame that cannot be dragged: there the frame is the fixed one.
-constexpr DWORD kWineFormStyle = kFormStyle & ~static_cast<DWORD>(WS_THICKFRAME);
 constexpr DWORD kFormExStyle = WS_EX_TOPMOST | WS_EX_LAYERED;
 
 // The faces tried, in this order, where the window font is not installed or a field cannot
@@ -47,9 +44,13 @@ bool RunsUnderWine() {
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-DWORD FormStyle() {
-  static const DWORD style = RunsUnderWine() ? kWineFormStyle : kFormStyle;
-  return style;
+DWORD FormStyle(Framing framing) {
+  return framing == Framing::kWindows ? kFormStyle
+                                      : kFormStyle & ~static_cast<DWORD>(WS_THICKFRAME);
+}
+
+DWORD FormExStyle(Framing framing) {
+  return framing == Framing::kWindows ? kFormExStyle : kFormExStyle | WS_EX_APPWINDOW;
 }
 
 RECT PrimaryMonitor() {
@@ -96,6 +97,11 @@ int FieldTextWidth(HWND field, HFONT font) {
 
 }  // namespace
 
+Framing FramingOfThisSystem() {
+  static const Framing framing = RunsUnderWine() ? Framing::kXWindowManager : Framing::kWindows;
+  return framing;
+}
+
 std::wstring CreditText() { return WideFromUtf8(form::CreditText()); }
 
 POINT PlacementFor(const RECT& screen, SIZE outer) {
@@ -105,16 +111,20 @@ POINT PlacementFor(const RECT& screen, SIZE outer) {
   return {at.x, at.y};
 }
 
-TForm1::TForm1(TApplication& application) : application_(application), fields_(*this) {
+TForm1::TForm1(TApplication& application, Framing framing)
+    : application_(application),
+      style_(FormStyle(framing)),
+      ex_style_(FormExStyle(framing)),
+      fields_(*this) {
   RegisterClasses(application_.Instance(), application_.Icon());
   // Made where and as large as it will be shown on the primary monitor, whose dpi is the
   // system's, so that nothing is moved or sized again on the way.
   dpi_ = GetDpiForSystem();
   const SIZE outer = PinnedSize();
   const POINT at = PlacementFor(PrimaryMonitor(), outer);
-  CreateWindowExW(kFormExStyle, kFormClass, WideFromUtf8(form::kMainCaption).c_str(), FormStyle(),
-                  at.x, at.y, outer.cx, outer.cy, application_.Handle(), nullptr,
-                  application_.Instance(), this);
+  CreateWindowExW(ex_style_, kFormClass, WideFromUtf8(form::kMainCaption).c_str(), style_, at.x,
+                  at.y, outer.cx, outer.cy, application_.Handle(), nullptr, application_.Instance(),
+                  this);
   if (hwnd_ != nullptr) {
     SetLayeredWindowAttributes(hwnd_, 0, static_cast<BYTE>(form::kOpacity), LWA_ALPHA);
   }
@@ -173,6 +183,9 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_WINDOWPOSCHANGING:
       OnWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(lparam));
       break;
+    case WM_SIZING:
+      OnSizing(wparam, *reinterpret_cast<RECT*>(lparam));
+      return TRUE;
     case WM_DPICHANGED:
       OnDpiChanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return 0;
@@ -338,7 +351,7 @@ void TForm1::LayOut() {
 
 SIZE TForm1::PinnedSize() const {
   RECT r{0, 0, Scale(form::kClientWidth), Scale(form::kClientHeight)};
-  AdjustWindowRectExForDpi(&r, FormStyle(), FALSE, kFormExStyle, dpi_);
+  AdjustWindowRectExForDpi(&r, style_, FALSE, ex_style_, dpi_);
   return {r.right - r.left, r.bottom - r.top};
 }
 
@@ -369,6 +382,22 @@ void TForm1::OnWindowPosChanging(WINDOWPOS& position) const {
   const SIZE pinned = PinnedSize();
   position.cx = pinned.cx;
   position.cy = pinned.cy;
+}
+
+// A drag of the frame shows the window at its pinned size, the edges opposite the dragged ones
+// staying where they are.
+void TForm1::OnSizing(WPARAM edge, RECT& drag) const {
+  const SIZE pinned = PinnedSize();
+  if (edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT) {
+    drag.left = drag.right - pinned.cx;
+  } else {
+    drag.right = drag.left + pinned.cx;
+  }
+  if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT) {
+    drag.top = drag.bottom - pinned.cy;
+  } else {
+    drag.bottom = drag.top + pinned.cy;
+  }
 }
 
 // On a monitor of another dpi the window keeps its layout at the new scale, where the system

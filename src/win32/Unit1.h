@@ -49,11 +49,21 @@ constexpr int ControlId(rflevel::Unit u) { return 101 + 2 * static_cast<int>(rfl
 // The command of the help item.
 inline constexpr UINT kN1Command = 201;
 
+// Who frames and sizes the main window. Windows frames it itself, and it has the system's
+// ordinary resizable frame, held to its pinned size by the window. Under wine an X window manager
+// frames it, by the hints wine gives: those hold a fixed size only for a frame that cannot be
+// dragged, so there the frame is the fixed one; and such a window manager gives the keyboard
+// back, after a box closes, only to a window with a task-bar entry of its own, so there the main
+// window has one.
+enum class Framing { kWindows, kXWindowManager };
+// kXWindowManager under wine, else kWindows.
+Framing FramingOfThisSystem();
+
 class TForm1 {
  public:
   // Creates the main window with all its components, owned by the application window; its
   // creation ends with FormCreate. The window is not shown yet.
-  explicit TForm1(TApplication& application);
+  explicit TForm1(TApplication& application, Framing framing = FramingOfThisSystem());
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
   ~TForm1();
@@ -127,6 +137,7 @@ class TForm1 {
   LRESULT OnCreate();
   void OnGetMinMaxInfo(MINMAXINFO& info) const;
   void OnWindowPosChanging(WINDOWPOS& position) const;
+  void OnSizing(WPARAM edge, RECT& drag) const;
   void OnDpiChanged(UINT dpi, const RECT& suggested);
   void OnActivate(WPARAM wparam);
   void OnCommand(WPARAM wparam);
@@ -151,6 +162,9 @@ class TForm1 {
   void NameFieldsForAccessibility();
 
   TApplication& application_;
+  // The window's style and extended style, by its framing.
+  DWORD style_;
+  DWORD ex_style_;
   HWND hwnd_ = nullptr;
   UniqueFont font_;
   UINT dpi_ = USER_DEFAULT_SCREEN_DPI;

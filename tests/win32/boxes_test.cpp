@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "window_test_support.h"
 
@@ -169,10 +170,32 @@ TEST_F(BoxesTest, WhileABoxIsOpenTheMainWindowTakesNoInputAndIsNotOnTop) {
     EXPECT_TRUE(box.main_window_on_top);
     EXPECT_TRUE(box.box_on_top);
   }
+  EXPECT_TRUE(box.above_main_window);
   EXPECT_FALSE(box.main_window_enabled);
   EXPECT_TRUE(StaysOnTop(form_->Handle()));
   EXPECT_TRUE(IsWindowEnabled(form_->Handle()));
   EXPECT_TRUE(IsWindowEnabled(rflevel_win32::Application->Handle()));
+}
+
+// On Windows the main window gives up staying on top; wine lets it do so where another window
+// lies between it and the application window in the z-order. The box is then left as the system
+// places it, above the main window, and is not put on top of other programs' windows.
+TEST_F(BoxesTest, WhereTheMainWindowGivesUpTheTopTheBoxLiesAboveItAndIsNotPutOnTop) {
+  const HWND other = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                     nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  SetWindowPos(other, rflevel_win32::Application->Handle(), 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+  form_->N1Click(form_->Handle());
+
+  const SeenBox box = OnlyBox();
+  EXPECT_FALSE(box.main_window_on_top);
+  EXPECT_FALSE(box.box_on_top);
+  EXPECT_TRUE(box.above_main_window);
+  EXPECT_TRUE(StaysOnTop(form_->Handle()));
+  DestroyWindow(other);
 }
 
 TEST_F(BoxesTest, TheFocusReturnsToTheFieldThatHadItWithItsCaretAndSelection) {
@@ -187,6 +210,38 @@ TEST_F(BoxesTest, TheFocusReturnsToTheFieldThatHadItWithItsCaretAndSelection) {
   EXPECT_EQ(GetActiveWindow(), form_->Handle());
   EXPECT_EQ(GetFocus(), form_->Edit3.Handle());
   EXPECT_EQ(SelectionOf(form_->Edit3), (Selection{3, 1}));
+}
+
+// A window made active while the main window was disabled would take the keyboard from it: on
+// Windows that is another program's window, which the program cannot activate again.
+TEST_F(BoxesTest, AsEitherBoxGoesTheMainWindowIsEnabledAndTakesTheActivationBack) {
+  const struct {
+    const char* name;
+    Answer answer;
+  } answers[] = {{"OK clicked", Answer::kClickOk},
+                 {"Enter", Answer::kEnter},
+                 {"Escape", Answer::kEscape},
+                 {"close button", Answer::kCloseButton}};
+  for (const auto& a : answers) {
+    boxes_.SetAnswer(a.answer);
+    {
+      SCOPED_TRACE(std::string("help box, ") + a.name);
+      form_->N1Click(form_->Handle());
+
+      const SeenBox box = OnlyBox();
+      EXPECT_TRUE(box.main_window_enabled_as_it_went);
+      EXPECT_EQ(box.active_as_it_went, form_->Handle());
+    }
+    {
+      SCOPED_TRACE(std::string("error box, ") + a.name);
+      form_->Edit6.SetFieldBytes("");
+      Type(form_->Edit6, L"-5");
+
+      const SeenBox box = OnlyBox();
+      EXPECT_TRUE(box.main_window_enabled_as_it_went);
+      EXPECT_EQ(box.active_as_it_went, form_->Handle());
+    }
+  }
 }
 
 // --- the error box ---

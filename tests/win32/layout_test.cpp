@@ -9,11 +9,16 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <ostream>
 #include <vector>
 
 #include "rflevel/form/form.h"
 #include "wide_text.h"
 #include "window_test_support.h"
+
+// Outer sizes compared and shown whole.
+bool operator==(const SIZE& a, const SIZE& b) { return a.cx == b.cx && a.cy == b.cy; }
+void PrintTo(const SIZE& size, std::ostream* out) { *out << size.cx << "x" << size.cy; }
 
 using rflevel::Unit;
 using namespace win32_test;
@@ -134,30 +139,75 @@ TEST_F(LayoutTest, TheApplicationWindowCarriesTheTitleAndOwnsTheMainWindow) {
   EXPECT_EQ(OuterSize(app).cy, 0);
 }
 
-TEST_F(LayoutTest, TheClientAreaIsPinnedAt185By148) {
-  const HWND hwnd = form_->Handle();
-  EXPECT_EQ(ClientSize(hwnd).cx, 185);
-  EXPECT_EQ(ClientSize(hwnd).cy, 148);
-  RECT outer{0, 0, 185, 148};
-  AdjustWindowRectExForDpi(&outer, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
-                           static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)), 96);
-  const SIZE pinned = OuterSize(hwnd);
-  EXPECT_EQ(pinned.cx, outer.right - outer.left);
-  EXPECT_EQ(pinned.cy, outer.bottom - outer.top);
-  MINMAXINFO limits{};
-  SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-  EXPECT_EQ(limits.ptMinTrackSize.x, pinned.cx);
-  EXPECT_EQ(limits.ptMaxTrackSize.x, pinned.cx);
-  EXPECT_EQ(limits.ptMinTrackSize.y, pinned.cy);
-  EXPECT_EQ(limits.ptMaxTrackSize.y, pinned.cy);
+// Both framings: Windows' resizable frame, which ships, and the fixed one that an X window
+// manager under wine is given.
+constexpr struct {
+  const char* name;
+  rflevel_win32::Framing framing;
+} kFramings[] = {{"framed by Windows", rflevel_win32::Framing::kWindows},
+                 {"framed by an X window manager", rflevel_win32::Framing::kXWindowManager}};
 
-  SetWindowPos(hwnd, nullptr, 0, 0, 300, 250, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  EXPECT_EQ(OuterSize(hwnd).cx, pinned.cx);
-  EXPECT_EQ(OuterSize(hwnd).cy, pinned.cy);
+TEST_F(LayoutTest, TheClientAreaIsPinnedAt185By148AgainstEveryRequestToSizeIt) {
+  for (const auto& f : kFramings) {
+    SCOPED_TRACE(f.name);
+    form_.reset();
+    Pump();
+    form_ = ShowMainWindow(SW_SHOWNORMAL, f.framing);
+    const HWND hwnd = form_->Handle();
+    EXPECT_EQ(ClientSize(hwnd).cx, 185);
+    EXPECT_EQ(ClientSize(hwnd).cy, 148);
+    RECT outer{0, 0, 185, 148};
+    AdjustWindowRectExForDpi(&outer, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)), 96);
+    const SIZE pinned = OuterSize(hwnd);
+    EXPECT_EQ(pinned.cx, outer.right - outer.left);
+    EXPECT_EQ(pinned.cy, outer.bottom - outer.top);
+    MINMAXINFO limits{};
+    SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMinTrackSize.x, pinned.cx);
+    EXPECT_EQ(limits.ptMaxTrackSize.x, pinned.cx);
+    EXPECT_EQ(limits.ptMinTrackSize.y, pinned.cy);
+    EXPECT_EQ(limits.ptMaxTrackSize.y, pinned.cy);
+    EXPECT_EQ(limits.ptMaxSize.x, pinned.cx);
+    EXPECT_EQ(limits.ptMaxSize.y, pinned.cy);
 
-  ShowWindow(hwnd, SW_MAXIMIZE);
-  EXPECT_EQ(OuterSize(hwnd).cx, pinned.cx);
-  EXPECT_EQ(OuterSize(hwnd).cy, pinned.cy);
+    SetWindowPos(hwnd, nullptr, 0, 0, 300, 250, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(OuterSize(hwnd), pinned) << "a program's request";
+
+    // A drag of each edge and corner, 60 pixels outwards, as the system's sizing loop asks:
+    // WM_SIZING with the dragged rectangle, then the window moved to what it left of it.
+    RECT at{};
+    GetWindowRect(hwnd, &at);
+    for (const int edge : {WMSZ_LEFT, WMSZ_RIGHT, WMSZ_TOP, WMSZ_TOPLEFT, WMSZ_TOPRIGHT,
+                           WMSZ_BOTTOM, WMSZ_BOTTOMLEFT, WMSZ_BOTTOMRIGHT}) {
+      SCOPED_TRACE(edge);
+      const bool left = edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT;
+      const bool top = edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT;
+      const bool across = edge != WMSZ_TOP && edge != WMSZ_BOTTOM;
+      const bool down = edge != WMSZ_LEFT && edge != WMSZ_RIGHT;
+      RECT drag = at;
+      if (across) (left ? drag.left : drag.right) += left ? -60 : 60;
+      if (down) (top ? drag.top : drag.bottom) += top ? -60 : 60;
+      SendMessageW(hwnd, WM_SIZING, static_cast<WPARAM>(edge), reinterpret_cast<LPARAM>(&drag));
+      EXPECT_EQ(drag.right - drag.left, pinned.cx);
+      EXPECT_EQ(drag.bottom - drag.top, pinned.cy);
+      // The edges opposite the dragged ones stay.
+      EXPECT_EQ(left ? drag.right : drag.left, left ? at.right : at.left);
+      EXPECT_EQ(top ? drag.bottom : drag.top, top ? at.bottom : at.top);
+      SetWindowPos(hwnd, nullptr, drag.left, drag.top, drag.right - drag.left,
+                   drag.bottom - drag.top, SWP_NOZORDER | SWP_NOACTIVATE);
+      EXPECT_EQ(OuterSize(hwnd), pinned);
+      SetWindowPos(hwnd, nullptr, at.left, at.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+
+    SendMessageW(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_EQ(OuterSize(hwnd), pinned) << "the maximise button";
+    ShowWindow(hwnd, SW_RESTORE);
+    ShowWindow(hwnd, SW_MAXIMIZE);
+    EXPECT_EQ(OuterSize(hwnd), pinned) << "a request to maximise";
+    ShowWindow(hwnd, SW_RESTORE);
+    EXPECT_EQ(OuterSize(hwnd), pinned) << "restored";
+  }
 }
 
 TEST_F(LayoutTest, TheWindowIsCentredAcrossAndAThirdOfTheWayDownThePrimaryMonitor) {
@@ -198,15 +248,27 @@ TEST_F(LayoutTest, TheWindowStaysOnTopAndIsTranslucent) {
 }
 
 TEST_F(LayoutTest, TheFrameIsTheOrdinaryOneWithoutMenuOrScrollBars) {
-  const LONG style = GetWindowLongW(form_->Handle(), GWL_STYLE);
-  for (const LONG part : {WS_CAPTION, WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX}) {
-    EXPECT_EQ(style & part, part);
+  for (const auto& f : kFramings) {
+    SCOPED_TRACE(f.name);
+    form_.reset();
+    Pump();
+    form_ = ShowMainWindow(SW_SHOWNORMAL, f.framing);
+    const LONG style = GetWindowLongW(form_->Handle(), GWL_STYLE);
+    const LONG ex_style = GetWindowLongW(form_->Handle(), GWL_EXSTYLE);
+    for (const LONG part : {WS_CAPTION, WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX}) {
+      EXPECT_EQ(style & part, part);
+    }
+    // An X window manager keeps the size only of a frame that cannot be dragged, and gives
+    // the keyboard back after a box only to a window with a task-bar entry of its own.
+    const bool windows = f.framing == rflevel_win32::Framing::kWindows;
+    EXPECT_EQ((style & WS_THICKFRAME) != 0, windows);
+    EXPECT_EQ((ex_style & WS_EX_APPWINDOW) != 0, !windows);
+    EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL), 0);
+    EXPECT_EQ(GetMenu(form_->Handle()), nullptr);
   }
-  // Under wine the frame is the fixed one, so that the X window manager keeps the size too.
+  // Wine puts the window under an X window manager.
   const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-  EXPECT_EQ((style & WS_THICKFRAME) != 0, !wine);
-  EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL), 0);
-  EXPECT_EQ(GetMenu(form_->Handle()), nullptr);
+  EXPECT_EQ(rflevel_win32::FramingOfThisSystem() == rflevel_win32::Framing::kXWindowManager, wine);
 }
 
 TEST_F(LayoutTest, TheWindowAndThePanelShowTheButtonFace) {

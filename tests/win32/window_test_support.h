@@ -24,8 +24,11 @@ using Texts = std::vector<std::wstring>;
 
 // The application object of the test program, made once.
 rflevel_win32::TApplication& TestApplication();
-// A new main window, shown as a plain start shows it, and active.
-std::unique_ptr<TForm1> ShowMainWindow(int show = SW_SHOWNORMAL);
+// A new main window, shown as a plain start shows it, and active; framed as on this system, or
+// as `framing` asks.
+std::unique_ptr<TForm1> ShowMainWindow(
+    int show = SW_SHOWNORMAL,
+    rflevel_win32::Framing framing = rflevel_win32::FramingOfThisSystem());
 // Handles every message that is waiting; returns whether one of them was WM_QUIT, and its code.
 bool Pump(int* quit_code = nullptr);
 
@@ -67,10 +70,15 @@ struct SeenBox {
   std::vector<std::wstring> buttons;
   HWND owner = nullptr;
   bool main_window_on_top = false;
-  bool box_on_top = false;  // at some time while it was open
+  bool box_on_top = false;         // at some time while it was open
+  bool above_main_window = false;  // in the z-order, as it was closed
   bool main_window_enabled = false;
   RECT frame{};
   bool closed = false;  // the box ended after the answer
+  // As the box was hidden: whether the main window was enabled again, and the window the system
+  // had made active once the box was gone, before the program activated one itself.
+  bool main_window_enabled_as_it_went = false;
+  HWND active_as_it_went = nullptr;
 };
 enum class Answer { kClickOk, kEnter, kEscape, kCloseButton };
 
@@ -88,6 +96,7 @@ class BoxCatcher {
   static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam);
   void Seen(HWND box);
   void Activated(HWND box);
+  void Hidden(HWND box);
   void Ended(HWND box);
 
   HHOOK hook_ = nullptr;
