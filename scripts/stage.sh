@@ -27,8 +27,7 @@ took="$((seconds / 60))m$(printf '%02d' $((seconds % 60)))s"
 if [ "$status" -eq 0 ]; then
   echo "<== $name: passed in $took"
   # CTest's closing lines, for whoever reads the run's verdict from its output.
-  grep -E '^(100% tests passed|[0-9]+% tests passed), [0-9]+ tests? failed out of [0-9]+' "$log" |
-    sed 's/^/    /'
+  grep -E '^(100% tests passed|[0-9]+% tests passed), [0-9]+ tests? failed out of [0-9]+' "$log"
   exit 0
 fi
 echo "    ---- the lines of $log that name a fault:"
