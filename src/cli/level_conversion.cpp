@@ -1,5 +1,7 @@
 #include "level_conversion.h"
 
+#include <cmath>
+
 #include "number_shape.h"
 #include "rflevel/decimal_separator.h"
 #include "rflevel/number_display.h"
@@ -51,39 +53,118 @@ bool IsDisplayedForm(std::string_view text, char separator) {
   return significant <= kMostDigits;
 }
 
+// The verdict on a text that no level came from: a number too large, or no number at all.
+// (A field refuses the first as it refuses "abc"; a person is told which of the two it was.)
+Verdict NoLevelVerdict(std::string_view text) {
+  return !text.empty() && HasNumberShape(text, DecimalSeparator()) ? Verdict::kOutOfRange
+                                                                   : Verdict::kUnreadable;
+}
+
+std::optional<double> ReadLevel(std::string_view text);
+
+// The given unit's own text, once its level has been taken: as typed, or the display's text
+// of the level the text reads as.
+void SetGivenText(StringFields& fields, RfUnit unit, std::string_view text, GivenText given) {
+  if (given == GivenText::kAsTyped || IsDisplayedForm(text, DecimalSeparator())) {
+    fields.SetText(unit, text);
+    return;
+  }
+  const double level = *ReadLevel(text);
+  char shown[kMaxDisplayLength];
+  fields.SetText(unit, std::string_view(shown, WriteDisplayText(level, DecimalSeparator(), shown)));
+}
+
+// Writes the text of `level` in `u`; false after a fault, which `judgement` then holds.
+bool WriteLevel(StringFields& fields, RfUnit u, RfLevel level, Impedance impedance,
+                Judgement& judgement) {
+  const LevelInUnit value = LevelIn(u, level, impedance);
+  if (value.fault) {
+    judgement = {Verdict::kFault, value.fault};
+    return false;
+  }
+  char text[kMaxDisplayLength];
+  fields.SetText(u,
+                 std::string_view(text, WriteDisplayText(value.value, DecimalSeparator(), text)));
+  return true;
+}
+
+// The level a text gives in a unit, read as a field reads it: nothing for a text the field
+// would refuse or that is no level.
+std::optional<double> ReadLevel(std::string_view text) {
+  if (text.empty() || text == "-") return std::nullopt;
+  const std::optional<long double> value = TryReadNumber(text);
+  if (!value) return std::nullopt;
+  const auto level = static_cast<double>(*value);
+  if (std::isinf(level)) return std::nullopt;
+  return level;
+}
+
+Judgement ConvertWithRelations(StringFields& fields, RfUnit unit, std::string_view text,
+                               const Relations& relations, GivenText given_text) {
+  fields.Clear();
+  const std::optional<double> level = ReadLevel(text);
+  if (!level) return {NoLevelVerdict(text), {}};
+  if (IsLinear(unit) && *level == 0.0) return {Verdict::kNoEquivalent, {}};
+  const GivenLevel given = LevelOf(unit, *level);
+  if (given.fault) return {Verdict::kFault, given.fault};
+  const Impedance impedance = relations.impedance.value_or(kWindowImpedance);
+  Judgement judgement;
+  for (RfUnit u : kRfUnits) {
+    if (u == unit || (!WindowUnit(u) && !relations.wanted[Index(u)])) continue;
+    if (!WriteLevel(fields, u, given.level, impedance, judgement)) return judgement;
+  }
+  SetGivenText(fields, unit, text, given_text);
+  return judgement;
+}
+
 }  // namespace
 
-Judgement ConvertLevel(StringFields& fields, Unit unit, std::string_view text, GivenText given) {
+void Relations::Want(RfUnit u) {
+  if (WindowUnit(u)) return;
+  wanted[Index(u)] = true;
+  any_other_unit = true;
+}
+
+Relations RelationsFor(std::optional<double> ohms, const std::vector<RfUnit>& to) {
+  Relations relations;
+  if (ohms) relations.impedance = ImpedanceOf(*ohms);
+  for (RfUnit u : to) relations.Want(u);
+  return relations;
+}
+
+Judgement ConvertLevel(StringFields& fields, RfUnit unit, std::string_view text,
+                       const Relations& relations, GivenText given_text) {
+  const std::optional<Unit> window_unit = WindowUnit(unit);
+  if (!window_unit || relations.impedance) {
+    return ConvertWithRelations(fields, unit, text, relations, given_text);
+  }
   fields.Clear();
-  const UpdateOutcome outcome = EditField(fields, unit, text);
+  const UpdateOutcome outcome = EditField(fields, *window_unit, text);
   if (outcome.fault) return {Verdict::kFault, outcome.fault};
   // An empty text and a lone "-" are taken by a field, but they are no level.
-  if (!outcome.apply || text.empty() || text == "-") {
-    // A field refuses a number beyond the levels it takes as it refuses "abc"; a person is
-    // told which of the two it was.
-    const bool number = !text.empty() && HasNumberShape(text, DecimalSeparator());
-    return {number ? Verdict::kOutOfRange : Verdict::kUnreadable, {}};
-  }
-  if (!outcome.propagated) return {Verdict::kNotPositive, {}};
-  if (given == GivenText::kAsTyped || IsDisplayedForm(text, DecimalSeparator())) {
-    fields.Apply(unit, text);
-  } else {
-    // The level the field handed on: the text read, rounded to double.
-    const auto level = static_cast<double>(TryReadNumber(text).value_or(0.0L));
-    char shown[kMaxDisplayLength];
-    fields.Apply(unit, std::string_view(shown, WriteDisplayText(level, DecimalSeparator(), shown)));
+  if (!outcome.apply || text.empty() || text == "-") return {NoLevelVerdict(text), {}};
+  if (!outcome.propagated) return {Verdict::kNoEquivalent, {}};
+  SetGivenText(fields, unit, text, given_text);
+  if (relations.any_other_unit) {
+    // The window took the level, so it reads, and a linear one is above zero.
+    const GivenLevel given = LevelOf(unit, *ReadLevel(text));
+    Judgement judgement;
+    for (RfUnit u : kRfUnits) {
+      if (!relations.wanted[Index(u)]) continue;
+      if (!WriteLevel(fields, u, given.level, kWindowImpedance, judgement)) return judgement;
+    }
   }
   return {};
 }
 
-std::string AboveZeroRule(Unit unit) {
+std::string AboveZeroRule(RfUnit unit) {
   // A voltage unit's name ends in V, a power unit's in W.
-  const std::string_view name = AsciiUnitName(unit);
+  const std::string_view name = AsciiRfUnitName(unit);
   return std::string(!name.empty() && name.back() == 'V' ? "a voltage" : "a power") +
          " must be above zero";
 }
 
-std::string ProblemMessage(const Judgement& judgement, Unit unit, std::string_view text) {
+std::string ProblemMessage(const Judgement& judgement, RfUnit unit, std::string_view text) {
   switch (judgement.verdict) {
     case Verdict::kConverted:
       break;
@@ -91,7 +172,7 @@ std::string ProblemMessage(const Judgement& judgement, Unit unit, std::string_vi
       return "cannot read " + Quoted(text) + " as a level";
     case Verdict::kOutOfRange:
       return QuotedWhereNeeded(text) + " is beyond the range of a level";
-    case Verdict::kNotPositive:
+    case Verdict::kNoEquivalent:
       return AboveZeroRule(unit);
     case Verdict::kFault: {
       const std::string box = ErrorBoxText(FaultMessage(*judgement.fault));
