@@ -61,6 +61,12 @@ bool IsTypedCharacter(const QKeyEvent& key) {
   return key.key() == Qt::Key_Backspace || !key.text().isEmpty();
 }
 
+// The numeric keypad's decimal key, whichever of "." and "," the keyboard layout gives it.
+bool IsKeypadDecimal(const QKeyEvent& key) {
+  return (key.modifiers() & Qt::KeypadModifier) != 0 &&
+         (key.text() == QLatin1String(".") || key.text() == QLatin1String(","));
+}
+
 // Whether `action` is the item of the line edit's standard menu with this object name (newer
 // toolkits name them) or this caption (which the menu's caption starts with, before its keys).
 bool IsMenuItem(const QAction& action, const char* name, const QString& caption) {
@@ -197,8 +203,10 @@ bool AdmittingEdit::Dispatch(QEvent* e) {
 }
 
 void AdmittingEdit::TypeCharacters(const QKeyEvent& key) {
+  // The keypad's decimal key means the decimal separator in force, wherever it is pressed.
   const std::string codes = key.key() == Qt::Key_Backspace ? std::string(1, rflevel::kBackspace)
-                                                           : ToFieldBytes(key.text());
+                            : IsKeypadDecimal(key) ? std::string(1, rflevel::DecimalSeparator())
+                                                   : ToFieldBytes(key.text());
   for (char code : codes) {
     if (key_press_) key_press_(this, code);
     if (code == rflevel::kRefusedKey) continue;

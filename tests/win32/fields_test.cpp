@@ -424,6 +424,58 @@ TEST_F(FieldsTest, TheCurrentSeparatorIsTypedAsTheSeparator) {
   EXPECT_EQ(form_->Edit2.Text(), L"-58,5");
 }
 
+TEST_F(FieldsTest, TheKeypadsDecimalKeyTypesTheSeparatorInForceWhateverTheLayoutGivesIt) {
+  // The test's keyboard layout is the US one, whose keypad types "."; a German one types ",".
+  const struct {
+    const char* name;
+    char separator;
+    wchar_t layout_gives;  // 0: the test's own layout, through the message loop
+    const wchar_t* typed;
+  } cases[] = {{"'.' locale, US keypad", '.', 0, L"1.5"},
+               {"'.' locale, German keypad", '.', L',', L"1.5"},
+               {"',' locale, US keypad", ',', 0, L"1,5"},
+               {"',' locale, German keypad", ',', L',', L"1,5"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rflevel::SetDecimalSeparator(c.separator);
+    form_ = ShowMainWindow();
+    const HWND edit = form_->Edit1.Handle();
+    SetNumLock(true);
+
+    PressKey(edit, VK_NUMPAD1);
+    if (c.layout_gives == 0) {
+      PressKey(edit, VK_DECIMAL);
+    } else {
+      TypeWithKey(edit, c.layout_gives, VK_DECIMAL);
+    }
+    PressKey(edit, VK_NUMPAD5);
+    SetNumLock(false);
+
+    EXPECT_EQ(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, 1.5, c.typed));
+  }
+}
+
+TEST_F(FieldsTest, TheMainKeyboardsOtherSeparatorKeyStaysRefused) {
+  // A "." in a "," locale may be meant as a thousands mark; "1", that key, "5" gives 15.
+  const struct {
+    const char* name;
+    char separator;
+    UINT key;
+  } cases[] = {{"'.' locale, ','", '.', VK_OEM_COMMA}, {"',' locale, '.'", ',', VK_OEM_PERIOD}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rflevel::SetDecimalSeparator(c.separator);
+    form_ = ShowMainWindow();
+    const HWND edit = form_->Edit1.Handle();
+
+    PressKey(edit, '1');
+    PressKey(edit, c.key);
+    PressKey(edit, '5');
+
+    EXPECT_EQ(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, 15, L"15"));
+  }
+}
+
 TEST_F(FieldsTest, AChangeOfTheRegionalSettingsReloadsTheSeparatorAndRewritesNoField) {
   rflevel::SetDecimalSeparator(',');
   Type(form_->Edit1, L"1,5");
