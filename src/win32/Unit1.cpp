@@ -34,6 +34,8 @@ constexpr wchar_t kHelpItem[] = L"帮助";
 // The faces tried, in this order, where the window font is not installed or a field cannot
 // show the widest display text with it: the common sans-serif faces of Windows first, then
 // narrow faces (which fit where the others do not at the program's height), then the others.
+// The window font is a bitmap face on Windows, drawn well at 96 dpi only; at any other dpi
+// only TrueType faces are taken, its metric twin Microsoft Sans Serif first.
 constexpr std::array<const wchar_t*, 9> kFontFaces = {kFontFace,
                                                       L"Microsoft Sans Serif",
                                                       L"Arial Narrow",
@@ -63,11 +65,13 @@ RECT PrimaryMonitor() {
   return primary.rcMonitor;
 }
 
-HFONT MakeFont(const wchar_t* face, int pixel_height) {
+HFONT MakeFont(const wchar_t* face, int pixel_height, bool true_type) {
   LOGFONTW font{};
   font.lfHeight = -pixel_height;  // the character height, without the internal leading
   font.lfWeight = FW_NORMAL;
   font.lfCharSet = DEFAULT_CHARSET;
+  // Where a face comes in both kinds, the TrueType one.
+  if (true_type) font.lfOutPrecision = OUT_TT_PRECIS;
   font.lfQuality = DEFAULT_QUALITY;
   wcsncpy(font.lfFaceName, face, LF_FACESIZE - 1);
   return CreateFontIndirectW(&font);
@@ -79,6 +83,16 @@ bool HasFace(HDC dc, HFONT font, const wchar_t* face) {
   GetTextFaceW(dc, LF_FACESIZE, given);
   SelectObject(dc, old);
   return _wcsicmp(given, face) == 0;
+}
+
+// Whether the system draws `font` from outlines, smoothed at any size, rather than from bitmaps.
+bool IsTrueType(HDC dc, HFONT font) {
+  const HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  const bool true_type =
+      GetTextMetricsW(dc, &metrics) != FALSE && (metrics.tmPitchAndFamily & TMPF_TRUETYPE) != 0;
+  SelectObject(dc, old);
+  return true_type;
 }
 
 int TextWidth(HDC dc, HFONT font, const wchar_t* text) {
@@ -121,6 +135,8 @@ TForm1::TForm1(TApplication& application) : application_(application), fields_(*
 
 TForm1::~TForm1() {
   if (hwnd_ != nullptr) DestroyWindow(hwnd_);
+  // The task-bar button outlives the window, but not its icons.
+  if (icons_ != nullptr) ProgramIcons::Withdraw(application_.Handle());
   if (PopupMenu1 != nullptr) DestroyMenu(PopupMenu1);
   if (Form1 == this) Form1 = nullptr;
 }
@@ -221,6 +237,7 @@ LRESULT TForm1::OnCreate() {
   dpi_ = dpi;
   BuildComponents();
   ChooseFont();
+  ShowIcons();
   if (rescaled) LayOut();
   FormCreate(hwnd_);
   return 0;
@@ -281,16 +298,19 @@ int TForm1::Scale(int pixels) const {
 
 // The window font at the present dpi: the program's face where it is installed and the widest
 // display text fits a field with it, else the first other face with which it fits; at the
-// program's character height where some face fits, else at the largest height that does.
+// program's character height where some face fits, else at the largest height that does. At a
+// dpi other than 96 a face counts only where it is TrueType.
 void TForm1::ChooseFont() {
+  const bool true_type = dpi_ != USER_DEFAULT_SCREEN_DPI;
   const HDC dc = GetDC(hwnd_);
   UniqueFont chosen;
   for (int height = Scale(kFontPixelHeight); !chosen && height >= Scale(kSmallestFontPixelHeight);
        --height) {
     for (const wchar_t* face : kFontFaces) {
-      UniqueFont font(MakeFont(face, height));
+      UniqueFont font(MakeFont(face, height, true_type));
       // The system gives another face for one that is not installed.
       if (!font || !HasFace(dc, font.get(), face)) continue;
+      if (true_type && !IsTrueType(dc, font.get())) continue;
       if (TextWidth(dc, font.get(), kWidestDisplayText) <=
           FieldTextWidth(Edit1.Handle(), font.get())) {
         chosen = std::move(font);
@@ -299,12 +319,22 @@ void TForm1::ChooseFont() {
     }
   }
   ReleaseDC(hwnd_, dc);
-  if (!chosen) chosen.reset(MakeFont(kFontFace, Scale(kFontPixelHeight)));
+  if (!chosen) chosen.reset(MakeFont(kFontFace, Scale(kFontPixelHeight), true_type));
   for (const Unit u : rflevel::kUnits) {
     SendMessageW(Field(u).Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(chosen.get()), FALSE);
     SendMessageW(Label(u), WM_SETFONT, reinterpret_cast<WPARAM>(chosen.get()), FALSE);
   }
   font_ = std::move(chosen);
+}
+
+// The title bar shows the small image and the task-bar button (the application window's) the
+// same, made for the window's dpi, rather than the large image shrunk.
+void TForm1::ShowIcons() {
+  auto icons = std::make_unique<ProgramIcons>(application_.Instance(), dpi_);
+  icons->ShowOn(hwnd_);
+  icons->ShowOn(application_.Handle());
+  // The former images are destroyed once no window shows them.
+  icons_ = std::move(icons);
 }
 
 // Where field and label `row` (0 to 5) stand in the panel at the present dpi.
@@ -378,6 +408,7 @@ void TForm1::OnDpiChanged(UINT dpi, const RECT& suggested) {
   // The fields at their new size first: the font is chosen by what they can show.
   LayOut();
   ChooseFont();
+  ShowIcons();
   const SIZE outer = PinnedSize();
   SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, outer.cx, outer.cy,
                SWP_NOZORDER | SWP_NOACTIVATE);

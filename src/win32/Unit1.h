@@ -14,6 +14,7 @@
 #include "accessible_names.h"
 #include "admitting_edit.h"
 #include "application.h"
+#include "program_icons.h"
 #include "rflevel/panel.h"
 #include "rflevel/unit.h"
 
@@ -123,6 +124,8 @@ class TForm1 {
   HWND Label(rflevel::Unit u) const;
   // The window's font and its dots per inch.
   HFONT Font() const { return font_.get(); }
+  // The icons the window and its task-bar button show, made for the window's dpi.
+  const ProgramIcons& Icons() const { return *icons_; }
   UINT Dpi() const { return dpi_; }
   // The outer size the window is pinned to at its present dpi.
   SIZE PinnedSize() const;
@@ -163,6 +166,7 @@ class TForm1 {
   RECT LabelPlace(std::size_t row) const;
   void LayOut();
   void ChooseFont();
+  void ShowIcons();
   int Scale(int pixels) const;
   void KeyPress(rflevel::Unit u, char& key);
   bool EditChange(rflevel::Unit u, const std::string& present, const std::string& candidate);
@@ -175,6 +179,7 @@ class TForm1 {
   TApplication& application_;
   HWND hwnd_ = nullptr;
   UniqueFont font_;
+  std::unique_ptr<ProgramIcons> icons_;
   UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
   // From FormCreate on, the window keeps the outer size of its dpi.
   bool pinned_ = false;

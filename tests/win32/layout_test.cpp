@@ -1,7 +1,7 @@
 // The main window as built: its components by kind, parent, geometry and text; its caption,
-// owner, pinned size, placement, stay-on-top state, opacity, colours and font; its scaling for
-// another dpi; focus and selection; the fields' accessible names; the start-up requests; and
-// the end of the program.
+// owner, pinned size, placement, stay-on-top state, opacity, colours, font and icons; its
+// scaling for another dpi; focus and selection; the fields' accessible names; the start-up
+// requests; and the end of the program.
 #include <windows.h>
 // The headers that need <windows.h> first:
 #include <gtest/gtest.h>
@@ -64,6 +64,56 @@ int WidestTextWidth(HWND field, HFONT font) {
 int FieldTextWidth(HWND field) {
   const auto margins = static_cast<DWORD>(SendMessageW(field, EM_GETMARGINS, 0, 0));
   return ClientSize(field).cx - LOWORD(margins) - HIWORD(margins);
+}
+
+bool IsTrueType(HFONT font) {
+  const HDC screen = GetDC(nullptr);
+  const HGDIOBJ old = SelectObject(screen, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(screen, &metrics);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  return (metrics.tmPitchAndFamily & TMPF_TRUETYPE) != 0;
+}
+
+std::wstring FaceOf(HFONT font) {
+  LOGFONTW logical{};
+  GetObjectW(font, sizeof logical, &logical);
+  return logical.lfFaceName;
+}
+
+// Whether MS Sans Serif is installed as a bitmap face, as on Windows.
+bool HasBitmapSansSerif() {
+  const HDC screen = GetDC(nullptr);
+  LOGFONTW query{};
+  query.lfCharSet = DEFAULT_CHARSET;
+  wcscpy(query.lfFaceName, L"MS Sans Serif");
+  bool bitmap = false;
+  EnumFontFamiliesExW(
+      screen, &query,
+      [](const LOGFONTW*, const TEXTMETRICW*, DWORD type, LPARAM found) -> int {
+        if ((type & TRUETYPE_FONTTYPE) == 0) *reinterpret_cast<bool*>(found) = true;
+        return 1;
+      },
+      reinterpret_cast<LPARAM>(&bitmap), 0);
+  ReleaseDC(nullptr, screen);
+  return bitmap;
+}
+
+// The pixel size of an icon's image.
+SIZE IconSize(HICON icon) {
+  ICONINFO info{};
+  if (icon == nullptr || !GetIconInfo(icon, &info)) return {0, 0};
+  BITMAP bitmap{};
+  GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+  const SIZE size{bitmap.bmWidth, info.hbmColor != nullptr ? bitmap.bmHeight : bitmap.bmHeight / 2};
+  if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  return size;
+}
+
+HICON WindowIcon(HWND hwnd, WPARAM kind) {
+  return reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, kind, 0));
 }
 
 RECT PrimaryMonitor() {
@@ -310,6 +360,74 @@ TEST_F(LayoutTest, AnotherDpiScalesTheLayoutAndThePinnedSize) {
             form_->Font());
   EXPECT_LE(WidestTextWidth(form_->Edit6.Handle(), form_->Font()),
             FieldTextWidth(form_->Edit6.Handle()));
+}
+
+TEST_F(LayoutTest, AtAnotherDpiTheWindowFontIsATrueTypeFaceEvenWhereTheBitmapFaceIsInstalled) {
+#ifdef RFLEVEL_BITMAP_SANS_SERIF_FILE
+  // The bitmap face, for this program alone, where the system lacks it.
+  const bool added = !HasBitmapSansSerif() &&
+                     AddFontResourceExW(RFLEVEL_BITMAP_SANS_SERIF_FILE, FR_PRIVATE, nullptr) > 0;
+#else
+  const bool added = false;
+#endif
+  if (!HasBitmapSansSerif()) GTEST_SKIP() << "no bitmap MS Sans Serif to be had";
+  form_ = ShowMainWindow();
+  RECT suggested{100, 100, 500, 400};
+
+  for (const UINT dpi : {120u, 144u, 192u}) {
+    SCOPED_TRACE(dpi);
+    SendMessageW(form_->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&suggested));
+
+    std::printf("window font at %u dpi: %ls\n", dpi, FaceOf(form_->Font()).c_str());
+    EXPECT_TRUE(IsTrueType(form_->Font()));
+    for (const Unit u : rflevel::kUnits) {
+      const HWND field = form_->Field(u).Handle();
+      EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(field, WM_GETFONT, 0, 0)), form_->Font());
+      EXPECT_LE(WidestTextWidth(field, form_->Font()), FieldTextWidth(field));
+    }
+  }
+
+  form_.reset();
+#ifdef RFLEVEL_BITMAP_SANS_SERIF_FILE
+  if (added) RemoveFontResourceExW(RFLEVEL_BITMAP_SANS_SERIF_FILE, FR_PRIVATE, nullptr);
+#endif
+}
+
+TEST_F(LayoutTest, TheTitleBarAndTheTaskBarButtonShowTheSmallImageOfTheIconForTheDpiInForce) {
+  const HWND windows[] = {form_->Handle(), rflevel_win32::Application->Handle()};
+  RECT suggested{100, 100, 500, 400};
+  for (const UINT dpi : {96u, 144u, 192u}) {
+    SCOPED_TRACE(dpi);
+    if (dpi != form_->Dpi()) {
+      SendMessageW(form_->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                   reinterpret_cast<LPARAM>(&suggested));
+    }
+    const SIZE small{GetSystemMetricsForDpi(SM_CXSMICON, dpi),
+                     GetSystemMetricsForDpi(SM_CYSMICON, dpi)};
+    const SIZE large{GetSystemMetricsForDpi(SM_CXICON, dpi),
+                     GetSystemMetricsForDpi(SM_CYICON, dpi)};
+    for (const HWND hwnd : windows) {
+      EXPECT_EQ(WindowIcon(hwnd, ICON_SMALL), form_->Icons().Small());
+      EXPECT_EQ(WindowIcon(hwnd, ICON_BIG), form_->Icons().Large());
+    }
+    EXPECT_EQ(IconSize(form_->Icons().Small()).cx, small.cx);
+    EXPECT_EQ(IconSize(form_->Icons().Small()).cy, small.cy);
+    EXPECT_EQ(IconSize(form_->Icons().Large()).cx, large.cx);
+    EXPECT_EQ(IconSize(form_->Icons().Large()).cy, large.cy);
+  }
+  // At 96 dpi the icon's own 16 and 32 pixel images.
+  EXPECT_EQ(GetSystemMetricsForDpi(SM_CXSMICON, 96), 16);
+  EXPECT_EQ(GetSystemMetricsForDpi(SM_CXICON, 96), 32);
+}
+
+TEST_F(LayoutTest, ClosingTheMainWindowGivesTheTaskBarButtonBackTheClassIcons) {
+  const HWND app = rflevel_win32::Application->Handle();
+
+  form_.reset();
+
+  EXPECT_EQ(WindowIcon(app, ICON_SMALL), nullptr);
+  EXPECT_EQ(WindowIcon(app, ICON_BIG), nullptr);
 }
 
 // --- focus and selection ---
