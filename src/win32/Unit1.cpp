@@ -4,6 +4,7 @@
 
 #include <cwchar>
 #include <initializer_list>
+#include <vector>
 
 #include "rflevel/decimal_separator.h"
 #include "rflevel/fault.h"
@@ -77,6 +78,28 @@ HFONT MakeFont(const wchar_t* face, int pixel_height, bool true_type) {
   return CreateFontIndirectW(&font);
 }
 
+// Whether `face` is installed, in TrueType where `true_type`. Asking for the family costs far
+// less than making a font of a face that is missing, for which the system finds and loads
+// another.
+bool IsInstalled(HDC dc, const wchar_t* face, bool true_type) {
+  struct Search {
+    bool true_type = false;
+    bool found = false;
+  } search{true_type, false};
+  LOGFONTW query{};
+  query.lfCharSet = DEFAULT_CHARSET;
+  wcsncpy(query.lfFaceName, face, LF_FACESIZE - 1);
+  EnumFontFamiliesExW(
+      dc, &query,
+      [](const LOGFONTW*, const TEXTMETRICW*, DWORD type, LPARAM found) -> int {
+        auto& s = *reinterpret_cast<Search*>(found);
+        s.found = !s.true_type || (type & TRUETYPE_FONTTYPE) != 0;
+        return s.found ? 0 : 1;
+      },
+      reinterpret_cast<LPARAM>(&search), 0);
+  return search.found;
+}
+
 bool HasFace(HDC dc, HFONT font, const wchar_t* face) {
   const HGDIOBJ old = SelectObject(dc, font);
   wchar_t given[LF_FACESIZE] = {};
@@ -147,6 +170,7 @@ void TForm1::RegisterClasses(HINSTANCE instance, HICON icon) {
   form.lpfnWndProc = &TForm1::WindowProc;
   form.hInstance = instance;
   form.hIcon = icon;
+  form.hIconSm = ProgramIcons::ClassSmallIcon(instance);
   form.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
   form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   form.lpszClassName = kFormClass;
@@ -237,8 +261,10 @@ LRESULT TForm1::OnCreate() {
   dpi_ = dpi;
   BuildComponents();
   ChooseFont();
-  ShowIcons();
-  if (rescaled) LayOut();
+  if (rescaled) {
+    LayOut();
+    ShowIcons();
+  }
   FormCreate(hwnd_);
   return 0;
 }
@@ -303,10 +329,14 @@ int TForm1::Scale(int pixels) const {
 void TForm1::ChooseFont() {
   const bool true_type = dpi_ != USER_DEFAULT_SCREEN_DPI;
   const HDC dc = GetDC(hwnd_);
+  std::vector<const wchar_t*> faces;
+  for (const wchar_t* face : kFontFaces) {
+    if (IsInstalled(dc, face, true_type)) faces.push_back(face);
+  }
   UniqueFont chosen;
   for (int height = Scale(kFontPixelHeight); !chosen && height >= Scale(kSmallestFontPixelHeight);
        --height) {
-    for (const wchar_t* face : kFontFaces) {
+    for (const wchar_t* face : faces) {
       UniqueFont font(MakeFont(face, height, true_type));
       // The system gives another face for one that is not installed.
       if (!font || !HasFace(dc, font.get(), face)) continue;
@@ -327,12 +357,19 @@ void TForm1::ChooseFont() {
   font_ = std::move(chosen);
 }
 
-// The title bar shows the small image and the task-bar button (the application window's) the
-// same, made for the window's dpi, rather than the large image shrunk.
+// The title bar and the task-bar button (the application window's) show the icon's images made
+// for the window's dpi, rather than those of another dpi scaled. At the system's dpi those are
+// the windows' class icons, which cost nothing more at start.
 void TForm1::ShowIcons() {
+  const HWND windows[] = {hwnd_, application_.Handle()};
+  if (dpi_ == GetDpiForSystem()) {
+    if (icons_ == nullptr) return;
+    for (const HWND window : windows) ProgramIcons::Withdraw(window);
+    icons_.reset();
+    return;
+  }
   auto icons = std::make_unique<ProgramIcons>(application_.Instance(), dpi_);
-  icons->ShowOn(hwnd_);
-  icons->ShowOn(application_.Handle());
+  for (const HWND window : windows) icons->ShowOn(window);
   // The former images are destroyed once no window shows them.
   icons_ = std::move(icons);
 }

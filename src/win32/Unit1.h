@@ -124,8 +124,6 @@ class TForm1 {
   HWND Label(rflevel::Unit u) const;
   // The window's font and its dots per inch.
   HFONT Font() const { return font_.get(); }
-  // The icons the window and its task-bar button show, made for the window's dpi.
-  const ProgramIcons& Icons() const { return *icons_; }
   UINT Dpi() const { return dpi_; }
   // The outer size the window is pinned to at its present dpi.
   SIZE PinnedSize() const;
@@ -179,6 +177,8 @@ class TForm1 {
   TApplication& application_;
   HWND hwnd_ = nullptr;
   UniqueFont font_;
+  // The icons the window and its task-bar button show where the window's dpi is not the
+  // system's; none where it is, for there the class icons are those of the dpi.
   std::unique_ptr<ProgramIcons> icons_;
   UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
   // From FormCreate on, the window keeps the outer size of its dpi.

@@ -29,4 +29,10 @@ void ProgramIcons::Withdraw(HWND window) {
   SendMessageW(window, WM_SETICON, ICON_SMALL, 0);
 }
 
+HICON ProgramIcons::ClassSmallIcon(HINSTANCE instance) {
+  static const UniqueIcon icon =
+      Load(instance, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+  return icon.get();
+}
+
 }  // namespace rflevel_win32

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <vector>
 
 #include "wide_text.h"
 #include "window_test_support.h"
@@ -112,8 +113,50 @@ SIZE IconSize(HICON icon) {
   return size;
 }
 
-HICON WindowIcon(HWND hwnd, WPARAM kind) {
-  return reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, kind, 0));
+// The icon a window shows: its own where it was given one, else its class's.
+HICON ShownIcon(HWND hwnd, WPARAM kind) {
+  if (const LRESULT own = SendMessageW(hwnd, WM_GETICON, kind, 0)) {
+    return reinterpret_cast<HICON>(own);
+  }
+  return reinterpret_cast<HICON>(
+      GetClassLongPtrW(hwnd, kind == ICON_SMALL ? GCLP_HICONSM : GCLP_HICON));
+}
+
+// An icon's colour image, 32 bits a pixel, and its mask.
+std::vector<DWORD> IconPixels(HICON icon) {
+  std::vector<DWORD> pixels;
+  ICONINFO info{};
+  if (icon == nullptr || !GetIconInfo(icon, &info)) return pixels;
+  const HDC screen = GetDC(nullptr);
+  for (const HBITMAP image : {info.hbmColor, info.hbmMask}) {
+    if (image == nullptr) continue;
+    BITMAP bitmap{};
+    GetObjectW(image, sizeof bitmap, &bitmap);
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = bitmap.bmWidth;
+    format.bmiHeader.biHeight = -bitmap.bmHeight;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    std::vector<DWORD> part(static_cast<std::size_t>(bitmap.bmWidth) *
+                            static_cast<std::size_t>(bitmap.bmHeight));
+    GetDIBits(screen, image, 0, static_cast<UINT>(bitmap.bmHeight), part.data(), &format,
+              DIB_RGB_COLORS);
+    pixels.insert(pixels.end(), part.begin(), part.end());
+    DeleteObject(image);
+  }
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// The image of that size of the program's icon, which the test program carries too.
+std::vector<DWORD> ProgramImagePixels(SIZE size) {
+  const auto icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON",
+                                                  IMAGE_ICON, size.cx, size.cy, LR_DEFAULTCOLOR));
+  std::vector<DWORD> pixels = IconPixels(icon);
+  if (icon != nullptr) DestroyIcon(icon);
+  return pixels;
 }
 
 RECT PrimaryMonitor() {
@@ -394,10 +437,15 @@ TEST_F(LayoutTest, AtAnotherDpiTheWindowFontIsATrueTypeFaceEvenWhereTheBitmapFac
 #endif
 }
 
-TEST_F(LayoutTest, TheTitleBarAndTheTaskBarButtonShowTheSmallImageOfTheIconForTheDpiInForce) {
-  const HWND windows[] = {form_->Handle(), rflevel_win32::Application->Handle()};
+TEST_F(LayoutTest, TheTitleBarAndTheTaskBarButtonShowTheIconsOwnImagesForTheDpiInForce) {
+  const struct {
+    const char* name;
+    HWND hwnd;
+  } windows[] = {{"title bar", form_->Handle()},
+                 {"task-bar button", rflevel_win32::Application->Handle()}};
   RECT suggested{100, 100, 500, 400};
-  for (const UINT dpi : {96u, 144u, 192u}) {
+  // The system's dpi, two others, and back.
+  for (const UINT dpi : {96u, 144u, 192u, 96u}) {
     SCOPED_TRACE(dpi);
     if (dpi != form_->Dpi()) {
       SendMessageW(form_->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
@@ -407,27 +455,38 @@ TEST_F(LayoutTest, TheTitleBarAndTheTaskBarButtonShowTheSmallImageOfTheIconForTh
                      GetSystemMetricsForDpi(SM_CYSMICON, dpi)};
     const SIZE large{GetSystemMetricsForDpi(SM_CXICON, dpi),
                      GetSystemMetricsForDpi(SM_CYICON, dpi)};
-    for (const HWND hwnd : windows) {
-      EXPECT_EQ(WindowIcon(hwnd, ICON_SMALL), form_->Icons().Small());
-      EXPECT_EQ(WindowIcon(hwnd, ICON_BIG), form_->Icons().Large());
+    const std::vector<DWORD> small_image = ProgramImagePixels(small);
+    const std::vector<DWORD> large_image = ProgramImagePixels(large);
+    ASSERT_FALSE(small_image.empty());
+    for (const auto& w : windows) {
+      SCOPED_TRACE(w.name);
+      const HICON shown_small = ShownIcon(w.hwnd, ICON_SMALL);
+      const HICON shown_large = ShownIcon(w.hwnd, ICON_BIG);
+
+      EXPECT_EQ(IconSize(shown_small).cx, small.cx);
+      EXPECT_EQ(IconSize(shown_small).cy, small.cy);
+      EXPECT_EQ(IconSize(shown_large).cx, large.cx);
+      EXPECT_EQ(IconSize(shown_large).cy, large.cy);
+      // The icon's image of that size, not another one scaled to it.
+      EXPECT_TRUE(IconPixels(shown_small) == small_image);
+      EXPECT_TRUE(IconPixels(shown_large) == large_image);
     }
-    EXPECT_EQ(IconSize(form_->Icons().Small()).cx, small.cx);
-    EXPECT_EQ(IconSize(form_->Icons().Small()).cy, small.cy);
-    EXPECT_EQ(IconSize(form_->Icons().Large()).cx, large.cx);
-    EXPECT_EQ(IconSize(form_->Icons().Large()).cy, large.cy);
   }
-  // At 96 dpi the icon's own 16 and 32 pixel images.
   EXPECT_EQ(GetSystemMetricsForDpi(SM_CXSMICON, 96), 16);
   EXPECT_EQ(GetSystemMetricsForDpi(SM_CXICON, 96), 32);
 }
 
-TEST_F(LayoutTest, ClosingTheMainWindowGivesTheTaskBarButtonBackTheClassIcons) {
+TEST_F(LayoutTest, ClosingTheMainWindowGivesTheTaskBarButtonBackItsClassIcons) {
   const HWND app = rflevel_win32::Application->Handle();
+  RECT suggested{100, 100, 500, 400};
+  SendMessageW(form_->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+               reinterpret_cast<LPARAM>(&suggested));
+  ASSERT_NE(SendMessageW(app, WM_GETICON, ICON_SMALL, 0), 0);
 
   form_.reset();
 
-  EXPECT_EQ(WindowIcon(app, ICON_SMALL), nullptr);
-  EXPECT_EQ(WindowIcon(app, ICON_BIG), nullptr);
+  EXPECT_EQ(SendMessageW(app, WM_GETICON, ICON_SMALL, 0), 0);
+  EXPECT_EQ(SendMessageW(app, WM_GETICON, ICON_BIG, 0), 0);
 }
 
 // --- focus and selection ---
