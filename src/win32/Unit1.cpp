@@ -2,9 +2,9 @@
 
 #include <commctrl.h>
 
+#include <cstdint>
 #include <cwchar>
 #include <initializer_list>
-#include <vector>
 
 #include "rflevel/decimal_separator.h"
 #include "rflevel/fault.h"
@@ -329,14 +329,18 @@ int TForm1::Scale(int pixels) const {
 void TForm1::ChooseFont() {
   const bool true_type = dpi_ != USER_DEFAULT_SCREEN_DPI;
   const HDC dc = GetDC(hwnd_);
-  std::vector<const wchar_t*> faces;
-  for (const wchar_t* face : kFontFaces) {
-    if (IsInstalled(dc, face, true_type)) faces.push_back(face);
-  }
+  // Whether each face is installed, asked once and only when it comes to the face's turn.
+  enum class Installed : std::uint8_t { kUnknown, kYes, kNo };
+  std::array<Installed, kFontFaces.size()> installed{};
   UniqueFont chosen;
   for (int height = Scale(kFontPixelHeight); !chosen && height >= Scale(kSmallestFontPixelHeight);
        --height) {
-    for (const wchar_t* face : faces) {
+    for (std::size_t i = 0; i < kFontFaces.size(); ++i) {
+      const wchar_t* face = kFontFaces[i];
+      if (installed[i] == Installed::kUnknown) {
+        installed[i] = IsInstalled(dc, face, true_type) ? Installed::kYes : Installed::kNo;
+      }
+      if (installed[i] == Installed::kNo) continue;
       UniqueFont font(MakeFont(face, height, true_type));
       // The system gives another face for one that is not installed.
       if (!font || !HasFace(dc, font.get(), face)) continue;
