@@ -83,22 +83,27 @@ std::wstring FaceOf(HFONT font) {
   return logical.lfFaceName;
 }
 
-// Whether MS Sans Serif is installed as a bitmap face, as on Windows.
-bool HasBitmapSansSerif() {
+// Whether MS Sans Serif is installed; with `bitmap`, whether it is as a bitmap face, as on
+// Windows.
+bool HasSansSerif(bool bitmap) {
+  struct Search {
+    bool bitmap = false;
+    bool found = false;
+  } search{bitmap, false};
   const HDC screen = GetDC(nullptr);
   LOGFONTW query{};
   query.lfCharSet = DEFAULT_CHARSET;
   wcscpy(query.lfFaceName, L"MS Sans Serif");
-  bool bitmap = false;
   EnumFontFamiliesExW(
       screen, &query,
       [](const LOGFONTW*, const TEXTMETRICW*, DWORD type, LPARAM found) -> int {
-        if ((type & TRUETYPE_FONTTYPE) == 0) *reinterpret_cast<bool*>(found) = true;
-        return 1;
+        auto& s = *reinterpret_cast<Search*>(found);
+        s.found = !s.bitmap || (type & TRUETYPE_FONTTYPE) == 0;
+        return s.found ? 0 : 1;
       },
-      reinterpret_cast<LPARAM>(&bitmap), 0);
+      reinterpret_cast<LPARAM>(&search), 0);
   ReleaseDC(nullptr, screen);
-  return bitmap;
+  return search.found;
 }
 
 // The pixel size of an icon's image.
@@ -335,19 +340,7 @@ TEST_F(LayoutTest, EveryControlTakesTheWindowFontInWhichTheWidestDisplayTextFits
   LOGFONTW font{};
   ASSERT_NE(GetObjectW(form_->Font(), sizeof font, &font), 0);
   // Where the program's own face is installed and fits, it is the window font.
-  const HDC screen = GetDC(nullptr);
-  LOGFONTW query{};
-  query.lfCharSet = DEFAULT_CHARSET;
-  wcscpy(query.lfFaceName, L"MS Sans Serif");
-  bool installed = false;
-  EnumFontFamiliesExW(
-      screen, &query,
-      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
-        *reinterpret_cast<bool*>(found) = true;
-        return 0;
-      },
-      reinterpret_cast<LPARAM>(&installed), 0);
-  ReleaseDC(nullptr, screen);
+  const bool installed = HasSansSerif(false);
   std::printf("window font: %ls, %ld pixels; MS Sans Serif %s\n", font.lfFaceName, -font.lfHeight,
               installed ? "installed" : "not installed");
   if (installed && std::wcscmp(font.lfFaceName, L"MS Sans Serif") != 0) {
@@ -408,12 +401,12 @@ TEST_F(LayoutTest, AnotherDpiScalesTheLayoutAndThePinnedSize) {
 TEST_F(LayoutTest, AtAnotherDpiTheWindowFontIsATrueTypeFaceEvenWhereTheBitmapFaceIsInstalled) {
 #ifdef RFLEVEL_BITMAP_SANS_SERIF_FILE
   // The bitmap face, for this program alone, where the system lacks it.
-  const bool added = !HasBitmapSansSerif() &&
+  const bool added = !HasSansSerif(true) &&
                      AddFontResourceExW(RFLEVEL_BITMAP_SANS_SERIF_FILE, FR_PRIVATE, nullptr) > 0;
 #else
   const bool added = false;
 #endif
-  if (!HasBitmapSansSerif()) GTEST_SKIP() << "no bitmap MS Sans Serif to be had";
+  if (!HasSansSerif(true)) GTEST_SKIP() << "no bitmap MS Sans Serif to be had";
   form_ = ShowMainWindow();
   RECT suggested{100, 100, 500, 400};
 
