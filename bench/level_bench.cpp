@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "rflevel/level.h"
+#include "level_internal.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 
 #include "fp_state.h"
 #include "fuzz_check.h"
+#include "level_internal.h"
 #include "rflevel/decimal_separator.h"
 #include "rflevel/floating_point.h"
 #include "rflevel/number_display.h"

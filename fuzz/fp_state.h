@@ -11,6 +11,7 @@
 #include <string>
 
 #include "rflevel/floating_point.h"
+#include "x87_registers.h"
 
 namespace rflevel::fuzz {
 

@@ -37,7 +37,7 @@
 #include "admission_model.h"
 #include "fp_state.h"
 #include "fuzz_check.h"
-#include "rflevel/level.h"
+#include "level_internal.h"
 
 namespace {
 

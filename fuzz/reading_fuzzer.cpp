@@ -22,6 +22,7 @@
 
 #include "fp_state.h"
 #include "fuzz_check.h"
+#include "level_internal.h"
 #include "rflevel/decimal_separator.h"
 #include "rflevel/number_reading.h"
 

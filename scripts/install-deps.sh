@@ -39,8 +39,9 @@ test=(
   lintian man-db bash-completion
   # rflevel-cli's tests read its csv and json back with Python
   python3
-  # the accessibility test: a D-Bus session, the accessibility bus and Debian's AT-SPI client
-  dbus-daemon dbus-bin at-spi2-core python3-pyatspi
+  # the accessibility test: a D-Bus session, the accessibility bus, Debian's AT-SPI client and
+  # a clipboard to paste from
+  dbus-daemon dbus-bin at-spi2-core python3-pyatspi xclip
   # the build with clang, every warning an error
   clang
   # the format check (its version pinned), the arm64 cross build and its tests under

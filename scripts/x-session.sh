@@ -44,6 +44,14 @@
 #                            COMMAND closes the window of the process whose id is in PID_VAR;
 #                            that ends it within SECONDS with exit status 0 (PID_VAR is then
 #                            emptied, so that the cleanup leaves its number alone)
+#   check_placement WHAT X Y W H SCREEN_W SCREEN_H
+#                            WHAT, W x H at X,Y, is centred across the screen and its top a
+#                            third of the way down the free height (both divisions truncating)
+#   check_pinned_size TARGET X Y W H SETTLE PROBE
+#                            a program's request to size TARGET to 400x300, a user's drag of
+#                            the frame (W x H at X,Y) 120 pixels bigger with Alt and the right
+#                            button, and a maximise request through PROBE, each given SETTLE
+#                            seconds; after each the script's own `same_size WHAT` checks it
 #
 # The cleanup runs with `set +e` of its own, so that a process that ends with a failing status
 # when stopped does not cut it short under a script's `set -e` and leave the rest running.
@@ -189,4 +197,33 @@ check_closing() {
   else
     fail "rflevel still runs $seconds s after its window was closed"
   fi
+}
+
+check_placement() {
+  local what=$1 x=$2 y=$3 w=$4 h=$5 screen_w=$6 screen_h=$7
+  local want_x=$(((screen_w - w) / 2)) want_y=$(((screen_h - h) / 3))
+  if [ "$x" -eq $want_x ] && [ "$y" -eq $want_y ]; then
+    pass "$what ${w}x${h} at $x,$y on the ${screen_w}x${screen_h} screen"
+  else
+    fail "$what ${w}x${h} at $x,$y, expected $want_x,$want_y"
+  fi
+}
+
+check_pinned_size() {
+  local target=$1 x=$2 y=$3 w=$4 h=$5 settle=$6 probe=$7
+  # A program's request, as any X client may send it.
+  xdotool windowsize "$target" 400 300
+  sleep "$settle"
+  same_size "a resize request to 400x300"
+  # A user's drag: openbox resizes with Alt and the right button from anywhere in the frame.
+  # The pointer starts in the frame's lower right quarter, so openbox pulls that corner.
+  xdotool mousemove $((x + w * 3 / 4)) $((y + h * 3 / 4)) keydown alt mousedown 3 sleep 0.1 \
+    mousemove_relative --sync 60 60 sleep 0.1 mousemove_relative --sync 60 60 sleep 0.1 \
+    mouseup 3 keyup alt
+  sleep "$settle"
+  same_size "dragging the frame 120 pixels bigger"
+  # Maximising, asked the way a task bar asks.
+  "$probe" maximize "$target"
+  sleep "$settle"
+  same_size "a request to maximise"
 }

@@ -11,7 +11,7 @@
 #include <io.h>
 #include <shellapi.h>
 
-#include "wide_text.h"
+#include "utf16.h"
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,9 +29,6 @@ namespace rflevel::cli {
 #ifdef _WIN32
 
 namespace {
-
-using rflevel_win32::Utf8FromWide;
-using rflevel_win32::WideFromUtf8;
 
 HANDLE HandleOf(std::FILE* stream) {
   return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "admission_rules.h"
 #include "rflevel/decimal_separator.h"
 #include "rflevel/number_reading.h"
 

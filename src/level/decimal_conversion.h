@@ -1,15 +1,15 @@
-// The first stage of the display: a value's decimal form (DecimalForm, number_display.h),
-// from the fields of its 80-bit form. Two forms of it: the integer path that DisplayText takes
-// (decimal_conversion.cpp), and the plain statement of the steps in extended arithmetic
-// (decimal_conversion_step_by_step.cpp), the reference the integer path is tested against.
-// Both give the same form for every encoding.
+// The first stage of the display: a value's decimal form (DecimalForm, decimal_form.h), from
+// the fields of its 80-bit form, by the integer path that DisplayText takes
+// (decimal_conversion.cpp). The plain statement of the same steps in extended arithmetic is the
+// reference the tests hold it against (tests/reference); both give the same form for every
+// encoding.
 #ifndef RFLEVEL_DECIMAL_CONVERSION_H_
 #define RFLEVEL_DECIMAL_CONVERSION_H_
 
 #include <cstdint>
 
+#include "decimal_form.h"
 #include "extended_format.h"
-#include "rflevel/number_display.h"
 
 namespace rflevel {
 
@@ -52,9 +52,8 @@ inline std::int32_t EstimateDecimalExponent(std::int32_t e) {
 inline constexpr std::uint64_t kWorkingLow = 100'000'000'000'000'000;     // 10^(18-1)
 inline constexpr std::uint64_t kWorkingHigh = 1'000'000'000'000'000'000;  // 10^18
 
-// The integer path, and the plain steps.
+// The integer path.
 DecimalForm DecimalFormOf(const ExtendedFields& f);
-DecimalForm DecimalFormStepByStep(const ExtendedFields& f);
 
 }  // namespace rflevel
 

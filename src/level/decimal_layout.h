@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "rflevel/number_display.h"
+#include "decimal_form.h"
 
 namespace rflevel {
 

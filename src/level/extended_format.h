@@ -12,7 +12,7 @@
 #include <cstring>
 #include <limits>
 
-#include "rflevel/floating_point.h"
+#include "x87_registers.h"
 
 namespace rflevel {
 

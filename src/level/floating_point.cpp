@@ -2,6 +2,8 @@
 
 #include <cfenv>
 
+#include "x87_registers.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #if defined(__GLIBC__)
 #include <fpu_control.h>

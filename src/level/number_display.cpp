@@ -5,6 +5,7 @@
 #include "rflevel/number_display.h"
 
 #include "decimal_conversion.h"
+#include "decimal_form.h"
 #include "decimal_layout.h"
 #include "extended_format.h"
 #include "rflevel/decimal_separator.h"

@@ -2,8 +2,11 @@
 
 #include <cstddef>
 
+#include "admission_rules.h"
+#include "propagation.h"
 #include "rflevel/decimal_separator.h"
 #include "rflevel/number_display.h"
+#include "unit_relations.h"
 
 namespace rflevel {
 

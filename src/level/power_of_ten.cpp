@@ -1,4 +1,4 @@
-#include "rflevel/power_of_ten.h"
+#include "power_of_ten.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include <cfenv>
 #include <cstdint>
 
-#include "rflevel/floating_point.h"
+#include "x87_registers.h"
 
 namespace rflevel {
 

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "extended_format.h"
-#include "rflevel/power_of_ten.h"
+#include "power_of_ten.h"
+#include "unit_relations.h"
 
 namespace rflevel {
 

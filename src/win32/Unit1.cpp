@@ -7,13 +7,9 @@
 #include <initializer_list>
 
 #include "rflevel/decimal_separator.h"
-#include "rflevel/fault.h"
+#include "rflevel/form/fault_report.h"
 #include "wide_text.h"
 #include "window_object.h"
-
-#ifndef RFLEVEL_CREDIT_TEXT
-#define RFLEVEL_CREDIT_TEXT "rflevel"
-#endif
 
 namespace rflevel_win32 {
 
@@ -22,15 +18,12 @@ TForm1* Form1 = nullptr;
 namespace {
 
 using rflevel::Unit;
+namespace form = rflevel::form;
 
 constexpr wchar_t kFormClass[] = L"TForm1";
 constexpr wchar_t kPanelClass[] = L"TPanel";
 constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-// Under wine the X window manager sizes the window, and wine gives it the hints of a fixed
-// size only for a frame that cannot be dragged: there the frame is the fixed one.
-constexpr DWORD kWineFormStyle = kFormStyle & ~static_cast<DWORD>(WS_THICKFRAME);
 constexpr DWORD kFormExStyle = WS_EX_TOPMOST | WS_EX_LAYERED;
-constexpr wchar_t kHelpItem[] = L"帮助";
 
 // The faces tried, in this order, where the window font is not installed or a field cannot
 // show the widest display text with it: the common sans-serif faces of Windows first, then
@@ -54,9 +47,13 @@ bool RunsUnderWine() {
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-DWORD FormStyle() {
-  static const DWORD style = RunsUnderWine() ? kWineFormStyle : kFormStyle;
-  return style;
+DWORD FormStyle(Framing framing) {
+  return framing == Framing::kWindows ? kFormStyle
+                                      : kFormStyle & ~static_cast<DWORD>(WS_THICKFRAME);
+}
+
+DWORD FormExStyle(Framing framing) {
+  return framing == Framing::kWindows ? kFormExStyle : kFormExStyle | WS_EX_APPWINDOW;
 }
 
 RECT PrimaryMonitor() {
@@ -137,23 +134,37 @@ int FieldTextWidth(HWND field, HFONT font) {
 
 }  // namespace
 
-std::wstring CreditText() { return WideFromUtf8(RFLEVEL_CREDIT_TEXT); }
-
-POINT PlacementFor(const RECT& screen, SIZE outer) {
-  return {screen.left + (screen.right - screen.left - outer.cx) / 2,
-          screen.top + (screen.bottom - screen.top - outer.cy) / 3};
+Framing FramingOfThisSystem() {
+  static const Framing framing = RunsUnderWine() ? Framing::kXWindowManager : Framing::kWindows;
+  return framing;
 }
 
-TForm1::TForm1(TApplication& application) : application_(application), fields_(*this) {
+std::wstring CreditText() { return WideFromUtf8(form::CreditText()); }
+
+POINT PlacementFor(const RECT& screen, SIZE outer) {
+  const form::Point at = form::Placement(
+      {screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top}, outer.cx,
+      outer.cy);
+  return {at.x, at.y};
+}
+
+TForm1::TForm1(TApplication& application, Framing framing)
+    : application_(application),
+      style_(FormStyle(framing)),
+      ex_style_(FormExStyle(framing)),
+      fields_(*this) {
   RegisterClasses(application_.Instance(), application_.Icon());
   // Made where and as large as it will be shown on the primary monitor, whose dpi is the
   // system's, so that nothing is moved or sized again on the way.
   dpi_ = GetDpiForSystem();
   const SIZE outer = PinnedSize();
   const POINT at = PlacementFor(PrimaryMonitor(), outer);
-  CreateWindowExW(kFormExStyle, kFormClass, kMainCaption, FormStyle(), at.x, at.y, outer.cx,
-                  outer.cy, application_.Handle(), nullptr, application_.Instance(), this);
-  if (hwnd_ != nullptr) SetLayeredWindowAttributes(hwnd_, 0, kOpacity, LWA_ALPHA);
+  CreateWindowExW(ex_style_, kFormClass, WideFromUtf8(form::kMainCaption).c_str(), style_, at.x,
+                  at.y, outer.cx, outer.cy, application_.Handle(), nullptr, application_.Instance(),
+                  this);
+  if (hwnd_ != nullptr) {
+    SetLayeredWindowAttributes(hwnd_, 0, static_cast<BYTE>(form::kOpacity), LWA_ALPHA);
+  }
 }
 
 TForm1::~TForm1() {
@@ -212,6 +223,9 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_WINDOWPOSCHANGING:
       OnWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(lparam));
       break;
+    case WM_SIZING:
+      OnSizing(wparam, *reinterpret_cast<RECT*>(lparam));
+      return TRUE;
     case WM_DPICHANGED:
       OnDpiChanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return 0;
@@ -271,28 +285,28 @@ LRESULT TForm1::OnCreate() {
 
 void TForm1::BuildComponents() {
   const HINSTANCE instance = application_.Instance();
-  Panel1 =
-      CreateWindowExW(0, kPanelClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
-                      Scale(kClientWidth), Scale(kClientHeight), hwnd_, nullptr, instance, this);
+  const RECT panel = Scaled(form::kPanelPlace);
+  Panel1 = CreateWindowExW(0, kPanelClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, panel.left,
+                           panel.top, panel.right - panel.left, panel.bottom - panel.top, hwnd_,
+                           nullptr, instance, this);
   const std::array<HWND*, rflevel::kUnitCount> labels = {&Label1, &Label2, &Label3,
                                                          &Label5, &Label6, &Label7};
   for (std::size_t i = 0; i < rflevel::kUnitCount; ++i) {
     const Unit u = rflevel::kUnits[i];
-    const LayoutRow& row = kLayout[i];
     // Each label comes just before its field in the z-order, which makes it the field's name
     // for accessibility clients; the fields' own order gives the focus order.
-    const RECT label = LabelPlace(i);
+    const RECT label = LabelPlace(u);
     *labels[i] = CreateWindowExW(
         0, WC_STATICW, WideFromUtf8(rflevel::LabelText(u)).c_str(),
         WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, label.left, label.top,
         label.right - label.left, label.bottom - label.top, Panel1,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.control_id + 1)), instance, nullptr);
-    const RECT place = FieldPlace(i);
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(u) + 1)), instance, nullptr);
+    const RECT place = FieldPlace(u);
     const HWND field = CreateWindowExW(
         WS_EX_CLIENTEDGE, WC_EDITW, L"",
         WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, place.left, place.top,
         place.right - place.left, place.bottom - place.top, Panel1,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.control_id)), instance, nullptr);
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(u))), instance, nullptr);
     Field(u).Attach(field);
   }
   WireField(Edit1, Unit::kDbMicrovolt, &TForm1::Edit1KeyPress);
@@ -303,7 +317,7 @@ void TForm1::BuildComponents() {
   WireField(Edit6, Unit::kMilliwatt, &TForm1::Edit6KeyPress);
 
   PopupMenu1 = CreatePopupMenu();
-  AppendMenuW(PopupMenu1, MF_STRING | MF_ENABLED, N1, kHelpItem);
+  AppendMenuW(PopupMenu1, MF_STRING | MF_ENABLED, N1, WideFromUtf8(form::kHelpItem).c_str());
 }
 
 void TForm1::WireField(AdmittingEdit& field, Unit u, void (TForm1::*key_press)(HWND, char&)) {
@@ -378,38 +392,37 @@ void TForm1::ShowIcons() {
   icons_ = std::move(icons);
 }
 
-// Where field and label `row` (0 to 5) stand in the panel at the present dpi.
-RECT TForm1::FieldPlace(std::size_t row) const {
-  const int top = kFieldTop + static_cast<int>(row) * kFieldPitch;
-  return {Scale(kFieldLeft), Scale(top), Scale(kFieldLeft + kFieldWidth),
-          Scale(top + kFieldHeight)};
+// A place of the form at the present dpi: both corners scaled, so that neighbours stay apart.
+RECT TForm1::Scaled(const form::Rect& place) const {
+  return {Scale(place.left), Scale(place.top), Scale(place.left + place.width),
+          Scale(place.top + place.height)};
 }
 
-RECT TForm1::LabelPlace(std::size_t row) const {
-  const int top = kFieldTop + static_cast<int>(row) * kFieldPitch + kLabelDrop;
-  return {Scale(kLabelLeft), Scale(top), Scale(kLabelLeft + kLayout[row].label_width),
-          Scale(top + kLabelHeight)};
-}
+// Where the field and the label of `u` stand in the panel at the present dpi.
+RECT TForm1::FieldPlace(Unit u) const { return Scaled(form::FieldPlace(u)); }
+RECT TForm1::LabelPlace(Unit u) const { return Scaled(form::LabelPlace(u)); }
 
 // Places every component by the layout at the present dpi, and gives the window its outer size.
 void TForm1::LayOut() {
   const SIZE outer = PinnedSize();
   SetWindowPos(hwnd_, nullptr, 0, 0, outer.cx, outer.cy,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  MoveWindow(Panel1, 0, 0, Scale(kClientWidth), Scale(kClientHeight), TRUE);
-  for (std::size_t i = 0; i < rflevel::kUnitCount; ++i) {
-    const RECT field = FieldPlace(i);
-    const RECT label = LabelPlace(i);
-    MoveWindow(Field(rflevel::kUnits[i]).Handle(), field.left, field.top, field.right - field.left,
+  const RECT panel = Scaled(form::kPanelPlace);
+  MoveWindow(Panel1, panel.left, panel.top, panel.right - panel.left, panel.bottom - panel.top,
+             TRUE);
+  for (const Unit u : rflevel::kUnits) {
+    const RECT field = FieldPlace(u);
+    const RECT label = LabelPlace(u);
+    MoveWindow(Field(u).Handle(), field.left, field.top, field.right - field.left,
                field.bottom - field.top, TRUE);
-    MoveWindow(Label(rflevel::kUnits[i]), label.left, label.top, label.right - label.left,
-               label.bottom - label.top, TRUE);
+    MoveWindow(Label(u), label.left, label.top, label.right - label.left, label.bottom - label.top,
+               TRUE);
   }
 }
 
 SIZE TForm1::PinnedSize() const {
-  RECT r{0, 0, Scale(kClientWidth), Scale(kClientHeight)};
-  AdjustWindowRectExForDpi(&r, FormStyle(), FALSE, kFormExStyle, dpi_);
+  RECT r{0, 0, Scale(form::kClientWidth), Scale(form::kClientHeight)};
+  AdjustWindowRectExForDpi(&r, style_, FALSE, ex_style_, dpi_);
   return {r.right - r.left, r.bottom - r.top};
 }
 
@@ -440,6 +453,22 @@ void TForm1::OnWindowPosChanging(WINDOWPOS& position) const {
   const SIZE pinned = PinnedSize();
   position.cx = pinned.cx;
   position.cy = pinned.cy;
+}
+
+// A drag of the frame shows the window at its pinned size, the edges opposite the dragged ones
+// staying where they are.
+void TForm1::OnSizing(WPARAM edge, RECT& drag) const {
+  const SIZE pinned = PinnedSize();
+  if (edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT) {
+    drag.left = drag.right - pinned.cx;
+  } else {
+    drag.right = drag.left + pinned.cx;
+  }
+  if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT) {
+    drag.top = drag.bottom - pinned.cy;
+  } else {
+    drag.bottom = drag.top + pinned.cy;
+  }
 }
 
 // On a monitor of another dpi the window keeps its layout at the new scale, where the system
@@ -505,7 +534,7 @@ void TForm1::Edit4KeyPress(HWND, char& key) { KeyPress(Unit::kDbw, key); }
 void TForm1::Edit5KeyPress(HWND, char& key) { KeyPress(Unit::kMicrovolt, key); }
 void TForm1::Edit6KeyPress(HWND, char& key) { KeyPress(Unit::kMilliwatt, key); }
 
-void TForm1::N1Click(HWND) { ShowBox(kHelpText, kHelpBoxStyle); }
+void TForm1::N1Click(HWND) { ShowBox(WideFromUtf8(form::kHelpText), kHelpBoxStyle); }
 
 AdmittingEdit& TForm1::Field(Unit u) {
   const std::array<AdmittingEdit*, rflevel::kUnitCount> fields = {&Edit1, &Edit2, &Edit3,
@@ -522,15 +551,13 @@ HWND TForm1::Label(Unit u) const {
 }
 
 void TForm1::KeyPress(Unit u, char& key) {
-  const rflevel::UpdateOutcome outcome = rflevel::TypeKey(fields_, u, key, Field(u).Selection());
-  if (outcome.fault) throw rflevel::ArithmeticFault(*outcome.fault);
-  if (!outcome.apply) key = rflevel::kRefusedKey;
+  if (!form::Applies(rflevel::TypeKey(fields_, u, key, Field(u).Selection()))) {
+    key = rflevel::kRefusedKey;
+  }
 }
 
 bool TForm1::EditChange(Unit u, const std::string& present, const std::string& candidate) {
-  const rflevel::UpdateOutcome outcome = rflevel::EditField(fields_, u, present, candidate);
-  if (outcome.fault) throw rflevel::ArithmeticFault(*outcome.fault);
-  return outcome.apply;
+  return form::Applies(rflevel::EditField(fields_, u, present, candidate));
 }
 
 std::string TForm1::Fields::FieldText(Unit u) const { return form_.Field(u).FieldBytes(); }

@@ -15,22 +15,22 @@
 #include "admitting_edit.h"
 #include "application.h"
 #include "program_icons.h"
+#include "rflevel/form/form.h"
 #include "rflevel/panel.h"
 #include "rflevel/unit.h"
 
 namespace rflevel_win32 {
 
-// The window's caption, the help box's text, and the client size that the panel fills, in
-// pixels at 96 dpi.
-inline constexpr wchar_t kMainCaption[] = L"功率电平转换软件";
-inline constexpr wchar_t kHelpText[] = L"50欧阻抗设备的信号功率简易计算软件!";
-inline constexpr int kClientWidth = 185;
-inline constexpr int kClientHeight = 148;
-// Constant opacity of the whole window, out of 255.
-inline constexpr BYTE kOpacity = 220;
-// The window font where it is installed, and its character height in pixels at 96 dpi.
-inline constexpr wchar_t kFontFace[] = L"MS Sans Serif";
-inline constexpr int kFontPixelHeight = 11;
+// The form's font face in UTF-16, for the font calls (the name is ASCII), and its height.
+inline constexpr auto kFontFaceText = [] {
+  std::array<wchar_t, sizeof rflevel::form::kFontFace> face{};
+  for (std::size_t i = 0; i < face.size(); ++i) {
+    face[i] = static_cast<wchar_t>(rflevel::form::kFontFace[i]);
+  }
+  return face;
+}();
+inline constexpr const wchar_t* kFontFace = kFontFaceText.data();
+inline constexpr int kFontPixelHeight = rflevel::form::kFontPixelHeight;
 // The widest text the display writes: a field must show it whole.
 inline constexpr wchar_t kWidestDisplayText[] = L"-1.23456789012345E-4932";
 // The box styles: OK alone, and for faults the stop icon with it.
@@ -38,46 +38,33 @@ inline constexpr UINT kHelpBoxStyle = MB_OK;
 inline constexpr UINT kErrorBoxStyle = MB_OK | MB_ICONSTOP;
 static_assert(kErrorBoxStyle == 0x10);
 
-// The fixed credit text that the main window makes the application title.
+// The form's credit text, which the main window makes the application title.
 std::wstring CreditText();
 
-// Where a window whose outer size is `outer` goes on a screen whose rectangle is `screen`:
-// centred across, its top a third of the way down the free height. Both divisions truncate
-// toward zero, for a window larger than the screen too.
+// Where a window whose outer size is `outer` goes on a screen whose rectangle is `screen`, by
+// the form's placement rule.
 POINT PlacementFor(const RECT& screen, SIZE outer);
 
-// One row of the layout, top to bottom: a field, and the label that follows it. At 96 dpi the
-// fields stand kFieldPitch apart; each label starts 8 pixels right of its field and 3 lower.
-struct LayoutRow {
-  const wchar_t* field_name;
-  const wchar_t* label_name;
-  int control_id;  // the field's; its label's is one more
-  int label_width;
-};
-inline constexpr int kFieldLeft = 2;
-inline constexpr int kFieldTop = 2;
-inline constexpr int kFieldPitch = 24;
-inline constexpr int kFieldWidth = 130;
-inline constexpr int kFieldHeight = 21;
-inline constexpr int kLabelLeft = 140;
-inline constexpr int kLabelDrop = 3;
-inline constexpr int kLabelHeight = 13;
-inline constexpr std::array<LayoutRow, rflevel::kUnitCount> kLayout = {{
-    {L"Edit1", L"Label1", 101, 35},
-    {L"Edit2", L"Label2", 103, 37},
-    {L"Edit3", L"Label3", 105, 30},
-    {L"Edit4", L"Label5", 107, 33},
-    {L"Edit5", L"Label6", 109, 22},
-    {L"Edit6", L"Label7", 111, 28},
-}};
+// The control id of the field of `u`; its label's is one more.
+constexpr int ControlId(rflevel::Unit u) { return 101 + 2 * static_cast<int>(rflevel::Index(u)); }
 // The command of the help item.
 inline constexpr UINT kN1Command = 201;
+
+// Who frames and sizes the main window. Windows frames it itself, and it has the system's
+// ordinary resizable frame, held to its pinned size by the window. Under wine an X window manager
+// frames it, by the hints wine gives: those hold a fixed size only for a frame that cannot be
+// dragged, so there the frame is the fixed one; and such a window manager gives the keyboard
+// back, after a box closes, only to a window with a task-bar entry of its own, so there the main
+// window has one.
+enum class Framing { kWindows, kXWindowManager };
+// kXWindowManager under wine, else kWindows.
+Framing FramingOfThisSystem();
 
 class TForm1 {
  public:
   // Creates the main window with all its components, owned by the application window; its
   // creation ends with FormCreate. The window is not shown yet.
-  explicit TForm1(TApplication& application);
+  explicit TForm1(TApplication& application, Framing framing = FramingOfThisSystem());
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
   ~TForm1();
@@ -151,6 +138,7 @@ class TForm1 {
   LRESULT OnCreate();
   void OnGetMinMaxInfo(MINMAXINFO& info) const;
   void OnWindowPosChanging(WINDOWPOS& position) const;
+  void OnSizing(WPARAM edge, RECT& drag) const;
   void OnDpiChanged(UINT dpi, const RECT& suggested);
   void OnActivate(WPARAM wparam);
   void OnCommand(WPARAM wparam);
@@ -160,8 +148,9 @@ class TForm1 {
 
   void BuildComponents();
   void WireField(AdmittingEdit& field, rflevel::Unit u, void (TForm1::*key_press)(HWND, char&));
-  RECT FieldPlace(std::size_t row) const;
-  RECT LabelPlace(std::size_t row) const;
+  RECT Scaled(const rflevel::form::Rect& place) const;
+  RECT FieldPlace(rflevel::Unit u) const;
+  RECT LabelPlace(rflevel::Unit u) const;
   void LayOut();
   void ChooseFont();
   void ShowIcons();
@@ -175,6 +164,9 @@ class TForm1 {
   void NameFieldsForAccessibility();
 
   TApplication& application_;
+  // The window's style and extended style, by its framing.
+  DWORD style_;
+  DWORD ex_style_;
   HWND hwnd_ = nullptr;
   UniqueFont font_;
   // The icons the window and its task-bar button show where the window's dpi is not the

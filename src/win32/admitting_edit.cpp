@@ -5,11 +5,10 @@
 #include <oleacc.h>
 #include <windowsx.h>
 
-#include <exception>
 #include <utility>
 
 #include "rflevel/decimal_separator.h"
-#include "rflevel/fault.h"
+#include "rflevel/form/fault_report.h"
 #include "wide_text.h"
 
 namespace rflevel_win32 {
@@ -109,12 +108,8 @@ LRESULT CALLBACK AdmittingEdit::SubclassProc(HWND hwnd, UINT message, WPARAM wpa
 LRESULT AdmittingEdit::Guarded(UINT message, WPARAM wparam, LPARAM lparam) {
   try {
     return Process(message, wparam, lparam);
-  } catch (const rflevel::ArithmeticFault& fault) {
-    Report(WideFromUtf8(rflevel::ErrorBoxText(rflevel::FaultMessage(fault.fault()))));
-  } catch (const std::exception& failure) {
-    Report(WideFromUtf8(rflevel::ErrorBoxText(failure.what())));
   } catch (...) {
-    Report(L"Unknown failure.");
+    Report(WideFromUtf8(rflevel::form::FailureText()));
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include <cwchar>
+#include <utility>
 #include <vector>
 
 #include "window_object.h"
@@ -12,6 +13,8 @@ TApplication* Application = nullptr;
 namespace {
 
 constexpr wchar_t kClassName[] = L"TApplication";
+// The window class of the system's message boxes.
+constexpr wchar_t kBoxClass[] = L"#32770";
 
 POINT Centre(const RECT& r) {
   return {r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2};
@@ -32,6 +35,63 @@ std::vector<HWND> DisableThreadWindows() {
   for (HWND hwnd : disabled) EnableWindow(hwnd, FALSE);
   return disabled;
 }
+
+// The windows a box has disabled, enabled again as soon as the box goes away. When the active
+// window is hidden while its owner and the program's other windows are disabled, the system
+// activates another program's window, and a program that is no longer in the foreground cannot
+// take the activation back afterwards: so the windows are enabled again before the box is
+// hidden, and the activation passes from the box to the program's own windows.
+class BoxSession {
+ public:
+  BoxSession(HWND owner, std::vector<HWND> disabled)
+      : owner_(owner), disabled_(std::move(disabled)) {
+    current_ = this;
+    hook_ = SetWindowsHookExW(WH_CALLWNDPROC, &BoxSession::Hook, nullptr, GetCurrentThreadId());
+  }
+  BoxSession(const BoxSession&) = delete;
+  BoxSession& operator=(const BoxSession&) = delete;
+  ~BoxSession() {
+    if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
+    current_ = nullptr;
+    EnableAgain();
+  }
+
+  void EnableAgain() {
+    for (HWND hwnd : std::exchange(disabled_, {})) {
+      if (IsWindow(hwnd)) EnableWindow(hwnd, TRUE);
+    }
+  }
+
+ private:
+  // Sees each message sent to a window of this thread before the window does.
+  static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam) {
+    if (code == HC_ACTION && current_ != nullptr) {
+      const auto& sent = *reinterpret_cast<const CWPSTRUCT*>(lparam);
+      if (current_->IsBoxGoing(sent)) current_->EnableAgain();
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+  }
+
+  // The shown box is about to be hidden (as it ends, or as it is destroyed), or destroyed.
+  bool IsBoxGoing(const CWPSTRUCT& sent) const {
+    const bool hiding =
+        sent.message == WM_WINDOWPOSCHANGING &&
+        (reinterpret_cast<const WINDOWPOS*>(sent.lParam)->flags & SWP_HIDEWINDOW) != 0 &&
+        IsWindowVisible(sent.hwnd);
+    if (!hiding && sent.message != WM_DESTROY) return false;
+    if (GetWindow(sent.hwnd, GW_OWNER) != owner_) return false;
+    wchar_t kind[16] = {};
+    GetClassNameW(sent.hwnd, kind, 16);
+    return std::wcscmp(kind, kBoxClass) == 0;
+  }
+
+  static BoxSession* current_;
+  HWND owner_;
+  std::vector<HWND> disabled_;
+  HHOOK hook_ = nullptr;
+};
+
+BoxSession* BoxSession::current_ = nullptr;
 
 }  // namespace
 
@@ -103,7 +163,7 @@ LRESULT CALLBACK TApplication::PutBoxOnTop(int code, WPARAM wparam, LPARAM lpara
     const auto box = reinterpret_cast<HWND>(wparam);
     wchar_t kind[16] = {};
     GetClassNameW(box, kind, 16);
-    if (std::wcscmp(kind, L"#32770") == 0 && Application != nullptr &&
+    if (std::wcscmp(kind, kBoxClass) == 0 && Application != nullptr &&
         GetWindow(box, GW_OWNER) == Application->Handle()) {
       SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
@@ -128,16 +188,16 @@ int TApplication::ShowMessageBox(const std::wstring& text, const std::wstring& c
       }
     }
   }
-  const std::vector<HWND> disabled = DisableThreadWindows();
-  const HHOOK hook =
-      on_top ? SetWindowsHookExW(WH_CBT, &TApplication::PutBoxOnTop, nullptr, GetCurrentThreadId())
-             : nullptr;
-  const int answer = MessageBoxW(hwnd_, text.c_str(), caption.c_str(), style);
-  if (hook != nullptr) UnhookWindowsHookEx(hook);
-  if (moved) MoveCentreTo(Centre(former));
-  for (HWND hwnd : disabled) {
-    if (IsWindow(hwnd)) EnableWindow(hwnd, TRUE);
+  int answer = 0;
+  {
+    BoxSession session(hwnd_, DisableThreadWindows());
+    const HHOOK hook = on_top ? SetWindowsHookExW(WH_CBT, &TApplication::PutBoxOnTop, nullptr,
+                                                  GetCurrentThreadId())
+                              : nullptr;
+    answer = MessageBoxW(hwnd_, text.c_str(), caption.c_str(), style);
+    if (hook != nullptr) UnhookWindowsHookEx(hook);
   }
+  if (moved) MoveCentreTo(Centre(former));
   if (active != nullptr && IsWindow(active)) SetActiveWindow(active);
   return answer;
 }

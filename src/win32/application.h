@@ -44,9 +44,10 @@ class TApplication {
   void Minimize();
 
   // Shows a modal message box owned by the application window on the monitor of the window that
-  // is active now, with every other window of the program disabled meanwhile; afterwards that
-  // window is active again. With `on_top` the box stays on top of other windows. Returns the
-  // box's answer.
+  // is active now, with every other window of the program disabled meanwhile. They are enabled
+  // again as the box goes away, before it is hidden, so that the activation passes back to the
+  // program and not to another program's window; afterwards the window that was active is
+  // active again. With `on_top` the box stays on top of other windows. Returns the box's answer.
   int ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT style,
                      bool on_top = false);
 

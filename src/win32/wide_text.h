@@ -13,14 +13,16 @@
 #include <string>
 #include <string_view>
 
+#include "rflevel/form/field_byte.h"
+#include "utf16.h"
+
 namespace rflevel_win32 {
 
-// The byte a unit outside Latin-1 becomes in a field text (the ASCII "substitute" code).
-inline constexpr char kUnreadableByte = '\x1a';
+// The byte a unit outside Latin-1 becomes in a field text.
+using rflevel::form::kUnreadableByte;
 
-// Invalid sequences become U+FFFD in both directions.
-std::wstring WideFromUtf8(std::string_view utf8);
-std::string Utf8FromWide(std::wstring_view wide);
+using rflevel::Utf8FromWide;
+using rflevel::WideFromUtf8;
 
 char FieldByte(wchar_t unit);
 std::string FieldBytes(std::wstring_view text);

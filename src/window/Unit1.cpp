@@ -24,13 +24,9 @@
 #include "accessibility.h"
 #include "admitting_edit.h"
 #include "rflevel/decimal_separator.h"
-#include "rflevel/fault.h"
+#include "rflevel/form/fault_report.h"
 #include "screen_centred_box.h"
 #include "window_font.h"
-
-#ifndef RFLEVEL_CREDIT_TEXT
-#define RFLEVEL_CREDIT_TEXT "rflevel"
-#endif
 
 #ifdef RFLEVEL_HAVE_ICON
 #include "icon_pixels.h"
@@ -44,46 +40,32 @@ using rflevel::Unit;
 
 constexpr char kTitleProperty[] = "applicationTitle";
 
-// One row per field, top to bottom. Fields stand kFieldPitch apart; each label starts 8 pixels
-// right of its field and 3 pixels lower, and is as wide as the window font makes its caption.
-constexpr int kFieldLeft = 2;
-constexpr int kFieldTop = 2;
-constexpr int kFieldPitch = 24;
-constexpr int kFieldWidth = 130;
-constexpr int kFieldHeight = 21;
-constexpr int kLabelLeft = 140;
-constexpr int kLabelDrop = 3;
-constexpr int kLabelHeight = 13;
-
-constexpr char kHelpItem[] = "帮助";
+namespace form = rflevel::form;
 
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The six fields, top to bottom in unit order: each field's unit, its entry field and its label
-// with their names, the label's width (as the window font makes its caption) and the field's
-// key-press handler. Whatever goes by field is looked up here.
+QRect Geometry(const form::Rect& place) {
+  return {place.left, place.top, place.width, place.height};
+}
+
+// The six fields, top to bottom in unit order: each field's unit, its entry field and its label,
+// and the field's key-press handler. Whatever goes by field is looked up here; the names, places
+// and captions are the form's.
 struct FieldRow {
   Unit unit;
   AdmittingEdit* TForm1::*edit;
-  const char* edit_name;
   QLabel* TForm1::*label;
-  const char* label_name;
-  int label_width;
   void (TForm1::*key_press)(QObject*, char&);
 };
 constexpr std::array<FieldRow, rflevel::kUnitCount> kFieldRows = {{
-    {Unit::kDbMicrovolt, &TForm1::Edit1, "Edit1", &TForm1::Label1, "Label1", 35,
-     &TForm1::Edit1KeyPress},
-    {Unit::kDbMillivolt, &TForm1::Edit2, "Edit2", &TForm1::Label2, "Label2", 37,
-     &TForm1::Edit2KeyPress},
-    {Unit::kDbm, &TForm1::Edit3, "Edit3", &TForm1::Label3, "Label3", 30, &TForm1::Edit3KeyPress},
-    {Unit::kDbw, &TForm1::Edit4, "Edit4", &TForm1::Label5, "Label5", 33, &TForm1::Edit4KeyPress},
-    {Unit::kMicrovolt, &TForm1::Edit5, "Edit5", &TForm1::Label6, "Label6", 22,
-     &TForm1::Edit5KeyPress},
-    {Unit::kMilliwatt, &TForm1::Edit6, "Edit6", &TForm1::Label7, "Label7", 28,
-     &TForm1::Edit6KeyPress},
+    {Unit::kDbMicrovolt, &TForm1::Edit1, &TForm1::Label1, &TForm1::Edit1KeyPress},
+    {Unit::kDbMillivolt, &TForm1::Edit2, &TForm1::Label2, &TForm1::Edit2KeyPress},
+    {Unit::kDbm, &TForm1::Edit3, &TForm1::Label3, &TForm1::Edit3KeyPress},
+    {Unit::kDbw, &TForm1::Edit4, &TForm1::Label5, &TForm1::Edit4KeyPress},
+    {Unit::kMicrovolt, &TForm1::Edit5, &TForm1::Label6, &TForm1::Edit5KeyPress},
+    {Unit::kMilliwatt, &TForm1::Edit6, &TForm1::Label7, &TForm1::Edit6KeyPress},
 }};
 
 // A unit's row is the one at the unit's index.
@@ -110,11 +92,12 @@ void SetApplicationTitle(const QString& title) {
   if (QCoreApplication* app = QCoreApplication::instance()) app->setProperty(kTitleProperty, title);
 }
 
-QString CreditText() { return QStringLiteral(RFLEVEL_CREDIT_TEXT); }
+QString CreditText() { return FromUtf8(form::CreditText()); }
 
 QPoint PlacementFor(const QRect& screen, const QSize& outer) {
-  return {screen.x() + (screen.width() - outer.width()) / 2,
-          screen.y() + (screen.height() - outer.height()) / 3};
+  const form::Point at = form::Placement({screen.x(), screen.y(), screen.width(), screen.height()},
+                                         outer.width(), outer.height());
+  return {at.x, at.y};
 }
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), fields_(*this) {
@@ -122,7 +105,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), fields_(*this) {
   BuildComponents();
   FormCreate(this);
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
-  setWindowOpacity(kOpacity / 255.0);
+  setWindowOpacity(form::kOpacity / 255.0);
 }
 
 TForm1::~TForm1() {
@@ -131,7 +114,7 @@ TForm1::~TForm1() {
 
 void TForm1::BuildComponents() {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QString::fromUtf8(kMainCaption));
+  setWindowTitle(QString::fromUtf8(form::kMainCaption));
   setBackgroundRole(QPalette::Button);
 #ifdef RFLEVEL_HAVE_ICON
   // MAINICON, from pixels compiled in: the images are used where they lie, and no PNG is read.
@@ -143,12 +126,12 @@ void TForm1::BuildComponents() {
   }
   setWindowIcon(icon);
 #endif
-  resize(kClientWidth, kClientHeight);
+  resize(form::kClientWidth, form::kClientHeight);
 
   Panel1 = new QFrame(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setFrameShape(QFrame::NoFrame);
-  Panel1->setGeometry(0, 0, kClientWidth, kClientHeight);
+  Panel1->setGeometry(Geometry(form::kPanelPlace));
   Panel1->setBackgroundRole(QPalette::Button);
   Panel1->setAutoFillBackground(true);
   Panel1->setFocusPolicy(Qt::NoFocus);
@@ -156,20 +139,19 @@ void TForm1::BuildComponents() {
 
   for (const FieldRow& row : kFieldRows) {
     const Unit u = row.unit;
-    const int top = kFieldTop + static_cast<int>(rflevel::Index(u)) * kFieldPitch;
     auto* field = new AdmittingEdit(Panel1);
-    field->setObjectName(QString::fromLatin1(row.edit_name));
-    field->setGeometry(kFieldLeft, top, kFieldWidth, kFieldHeight);
+    field->setObjectName(QString::fromLatin1(form::RowOf(u).edit_name));
+    field->setGeometry(Geometry(form::FieldPlace(u)));
     field->setAccessibleName(FromUtf8(rflevel::UnitName(u)));
     field->setAccessibleDescription(
         QStringLiteral("level in %1; typing here rewrites the other five")
             .arg(FromUtf8(rflevel::UnitName(u))));
     this->*row.edit = field;
     auto* label = new QLabel(FromUtf8(rflevel::LabelText(u)), Panel1);
-    label->setObjectName(QString::fromLatin1(row.label_name));
+    label->setObjectName(QString::fromLatin1(form::RowOf(u).label_name));
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setGeometry(kLabelLeft, top + kLabelDrop, row.label_width, kLabelHeight);
+    label->setGeometry(Geometry(form::LabelPlace(u)));
     // For assistive technology, which reads the label as the field's; the caption has no
     // accelerator character, so the label takes no key.
     label->setBuddy(field);
@@ -186,7 +168,7 @@ void TForm1::BuildComponents() {
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  N1 = PopupMenu1->addAction(QString::fromUtf8(kHelpItem));
+  N1 = PopupMenu1->addAction(QString::fromUtf8(form::kHelpItem));
   N1->setObjectName(QStringLiteral("N1"));
   connect(Panel1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { PopupMenu1->popup(Panel1->mapToGlobal(pos)); });
@@ -221,25 +203,22 @@ void TForm1::Edit4KeyPress(QObject*, char& key) { KeyPress(&TForm1::Edit4KeyPres
 void TForm1::Edit5KeyPress(QObject*, char& key) { KeyPress(&TForm1::Edit5KeyPress, key); }
 void TForm1::Edit6KeyPress(QObject*, char& key) { KeyPress(&TForm1::Edit6KeyPress, key); }
 
-void TForm1::N1Click(QObject*) { ShowBox(QMessageBox::NoIcon, QString::fromUtf8(kHelpText)); }
+void TForm1::N1Click(QObject*) { ShowBox(QMessageBox::NoIcon, QString::fromUtf8(form::kHelpText)); }
 
 AdmittingEdit* TForm1::Field(Unit u) const { return this->*RowOf(u).edit; }
 
 void TForm1::KeyPress(KeyPressHandler handler, char& key) {
   for (const FieldRow& row : kFieldRows) {
     if (row.key_press != handler) continue;
-    const rflevel::UpdateOutcome outcome =
-        rflevel::TypeKey(fields_, row.unit, key, Field(row.unit)->Selection());
-    if (outcome.fault) throw rflevel::ArithmeticFault(*outcome.fault);
-    if (!outcome.apply) key = rflevel::kRefusedKey;
+    if (!form::Applies(rflevel::TypeKey(fields_, row.unit, key, Field(row.unit)->Selection()))) {
+      key = rflevel::kRefusedKey;
+    }
     return;
   }
 }
 
 bool TForm1::EditChange(Unit u, const std::string& present, const std::string& candidate) {
-  const rflevel::UpdateOutcome outcome = rflevel::EditField(fields_, u, present, candidate);
-  if (outcome.fault) throw rflevel::ArithmeticFault(*outcome.fault);
-  return outcome.apply;
+  return form::Applies(rflevel::EditField(fields_, u, present, candidate));
 }
 
 std::string TForm1::Fields::FieldText(Unit u) const { return form_.Field(u)->FieldBytes(); }

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "rflevel/form/form.h"
 #include "rflevel/panel.h"
 #include "rflevel/unit.h"
 
@@ -24,24 +25,15 @@ class QFrame;
 class QLabel;
 class QMenu;
 
-// The window's caption, the help box's text, and the client size that the panel fills.
-inline constexpr char kMainCaption[] = "功率电平转换软件";
-inline constexpr char kHelpText[] = "50欧阻抗设备的信号功率简易计算软件!";
-inline constexpr int kClientWidth = 185;
-inline constexpr int kClientHeight = 148;
-// Constant opacity of the whole window, out of 255.
-inline constexpr int kOpacity = 220;
-
 // The application title: the caption of the help box and of the error box, held by the
 // application object. Until the main window sets the credit text it is the application's name.
 QString ApplicationTitle();
 void SetApplicationTitle(const QString& title);
-// The fixed credit text that the main window makes the application title.
+// The form's credit text, which the main window makes the application title.
 QString CreditText();
 
-// Where a window whose outer size is `outer` goes on a screen whose rectangle is `screen`:
-// centred across, its top a third of the way down the free height. Both divisions truncate
-// toward zero, for a window larger than the screen too.
+// Where a window whose outer size is `outer` goes on a screen whose rectangle is `screen`, by
+// the form's placement rule.
 QPoint PlacementFor(const QRect& screen, const QSize& outer);
 
 class TForm1 : public QWidget {

@@ -3,9 +3,11 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
 #include <QStringList>
+#include <QWindow>
 #include <algorithm>
 
 #include "Unit1.h"
@@ -119,6 +121,21 @@ class AccessibleField final : public QAccessibleWidget,
 class AccessibleMainWindow final : public QAccessibleWidget {
  public:
   explicit AccessibleMainWindow(TForm1* form) : QAccessibleWidget(form, QAccessible::Window) {}
+
+  // Active while it holds the focus. The toolkit tells assistive technology that the window's
+  // activation changed as soon as the focus leaves or enters its system window, before the
+  // application has moved its activation: while the focus passes to a box or another program
+  // the window would still read active, and be announced activated just as it loses the focus,
+  // and on the way back from a box it would be announced deactivated just before it is
+  // activated. A popup menu takes the focus without taking the activation.
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (focus == nullptr || focus->type() != Qt::Popup) {
+      state.active = focus != nullptr && focus == widget()->windowHandle();
+    }
+    return state;
+  }
 
   QStringList actionNames() const override {
     return QAccessibleWidget::actionNames() << QString::fromLatin1(kHelpActionName);

@@ -1,5 +1,6 @@
 #include "admitting_edit.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -13,19 +14,13 @@
 #include <QPalette>
 #include <algorithm>
 #include <array>
-#include <exception>
 #include <limits>
 #include <memory>
 
 #include "rflevel/decimal_separator.h"
-#include "rflevel/fault.h"
+#include "rflevel/form/fault_report.h"
 
 namespace {
-
-// A byte that no reading accepts, whatever the separator is.
-char UnreadableByte() {
-  return rflevel::DecimalSeparator() == kUnreadableByte ? '?' : kUnreadableByte;
-}
 
 // The editing keys that the line edit carries out itself; their result is judged as an edit.
 constexpr std::array kEditingKeys = {
@@ -78,11 +73,7 @@ bool IsMenuItem(const QAction& action, const char* name, const QString& caption)
 std::string ToFieldBytes(const QString& text) {
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(text.size()));
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    bytes.push_back(u != 0 && u <= 0xff ? static_cast<char>(static_cast<unsigned char>(u))
-                                        : UnreadableByte());
-  }
+  for (const QChar c : text) bytes.push_back(rflevel::form::FieldByte(c.unicode()));
   return bytes;
 }
 
@@ -125,15 +116,7 @@ bool AdmittingEdit::event(QEvent* e) {
 }
 
 QString AdmittingEdit::FailureText() {
-  try {
-    throw;
-  } catch (const rflevel::ArithmeticFault& fault) {
-    return QString::fromStdString(rflevel::ErrorBoxText(rflevel::FaultMessage(fault.fault())));
-  } catch (const std::exception& failure) {
-    return QString::fromStdString(rflevel::ErrorBoxText(failure.what()));
-  } catch (...) {
-    return QStringLiteral("Unknown failure.");
-  }
+  return QString::fromStdString(rflevel::form::FailureText());
 }
 
 bool AdmittingEdit::EditFromOutside(int start, int end, const QString& text) {
@@ -275,7 +258,11 @@ bool AdmittingEdit::Judge(EditKind kind, const EditState& before) {
       throw;
     }
   }
-  if (!stands) TakeBack(kind, before);
+  if (stands) {
+    TellAssistiveTechnology(ToldText(kind, before));
+  } else {
+    TakeBack(kind, before);
+  }
   Settle();
   return stands;
 }
@@ -283,13 +270,46 @@ bool AdmittingEdit::Judge(EditKind kind, const EditState& before) {
 // Brings back the text, caret and selection of `before`, through the field's own history where
 // it can, so that what could be undone before can still be undone.
 void AdmittingEdit::TakeBack(EditKind kind, const EditState& before) {
+  const QString told = ToldText(kind, before);
   if (kind == EditKind::kUndo) {
     redo();
   } else {
     undo();
   }
+  TellAssistiveTechnology(told);
   if (text() != before.text) setText(before.text);
   RestoreCaret(before);
+}
+
+// The line edit tells assistive technology of each change of text it makes, but not of the
+// changes its undo and redo make: after either, a screen reader still holds the text as it was.
+QString AdmittingEdit::ToldText(EditKind kind, const EditState& before) const {
+  return kind == EditKind::kOther ? text() : before.text;
+}
+
+// Tells assistive technology that the text changed from `told` to the present text, as the one
+// stretch between their common start and their common end that was replaced.
+void AdmittingEdit::TellAssistiveTechnology(const QString& told) {
+#if QT_CONFIG(accessibility)
+  if (!QAccessible::isActive()) return;
+  const QString now = text();
+  if (now == told) return;
+  qsizetype start = 0;
+  const qsizetype shorter = std::min(told.size(), now.size());
+  while (start < shorter && told[start] == now[start]) ++start;
+  qsizetype told_end = told.size();
+  qsizetype now_end = now.size();
+  while (told_end > start && now_end > start && told[told_end - 1] == now[now_end - 1]) {
+    --told_end;
+    --now_end;
+  }
+  QAccessibleTextUpdateEvent change(this, static_cast<int>(start),
+                                    told.mid(start, told_end - start),
+                                    now.mid(start, now_end - start));
+  QAccessible::updateAccessibility(&change);
+#else
+  static_cast<void>(told);
+#endif
 }
 
 void AdmittingEdit::RestoreCaret(const EditState& before) {

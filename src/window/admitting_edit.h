@@ -20,6 +20,12 @@
 // accessible interface) is applied the same way, as a paste over the given range would be, and
 // judged once by the edit handler.
 //
+// Assistive technology is told of every change of the text, the taking back of a refused edit and
+// an undo or redo included (which the line edit itself does not tell of), so that the text a
+// screen reader assembles from what it is told is always the field's. Pasting "abc" into a field
+// holding "30" tells it that "abc" was inserted at 2 and, once the paste is refused, that "abc"
+// was removed at 2.
+//
 // Anything that escapes a handler while the field processes an event is caught here and handed
 // to the fault report; nothing crosses the event loop.
 #ifndef RFLEVEL_WINDOW_ADMITTING_EDIT_H_
@@ -35,14 +41,15 @@
 #include <string_view>
 
 #include "rflevel/admission.h"
+#include "rflevel/form/field_byte.h"
 
 class QContextMenuEvent;
 class QFocusEvent;
 class QKeyEvent;
 class QMouseEvent;
 
-// The byte a character outside Latin-1 becomes in a field text (the ASCII "substitute" code).
-inline constexpr char kUnreadableByte = '\x1a';
+// The byte a character outside Latin-1 becomes in a field text.
+using rflevel::form::kUnreadableByte;
 
 // A field text as the conversion core reads it, and back.
 std::string ToFieldBytes(const QString& text);
@@ -110,6 +117,9 @@ class AdmittingEdit : public QLineEdit {
   static void RefuseDrop(QEvent* e);
   void KeepCaretInText();
   void TakeBack(EditKind kind, const EditState& before);
+  // The text that assistive technology was told an edit of `kind` from `before` left.
+  QString ToldText(EditKind kind, const EditState& before) const;
+  void TellAssistiveTechnology(const QString& told);
   void RestoreCaret(const EditState& before);
   // The text of the error box for the exception being handled; only inside a catch block.
   static QString FailureText();

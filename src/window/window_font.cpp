@@ -10,6 +10,7 @@
 #include <cmath>
 #include <optional>
 
+#include "rflevel/form/form.h"
 #include "rflevel/number_display.h"
 
 namespace {
@@ -34,7 +35,7 @@ bool Fits(const QFont& font, int room, QChar separator) {
 }  // namespace
 
 QStringList WindowFontFaces() {
-  return {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans Narrow"),
+  return {QString::fromLatin1(rflevel::form::kFontFace), QStringLiteral("Liberation Sans Narrow"),
           QStringLiteral("Arial Narrow"), QStringLiteral("Nimbus Sans Narrow"),
           QStringLiteral("DejaVu Sans Condensed")};
 }

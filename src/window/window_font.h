@@ -20,9 +20,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "rflevel/form/form.h"
+
 class QLineEdit;
 
-inline constexpr int kWindowFontPixelSize = 11;
+inline constexpr int kWindowFontPixelSize = rflevel::form::kFontPixelHeight;
 
 // The faces tried, in order of preference.
 QStringList WindowFontFaces();

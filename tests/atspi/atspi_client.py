@@ -3,8 +3,14 @@
     atspi_client.py PID CLI
 
 PID is the running rflevel's process id; CLI is rflevel-cli, whose --keys replay says what the
-six fields must show after each edit. Keys are typed with xdotool, as a user would. Prints one
-line "ok ..." or "FAIL ..." per check and exits 1 if any check failed.
+six fields must show after each edit. Keys are typed with xdotool, as a user would, and pasted
+from a clipboard that xclip holds. Prints one line "ok ..." or "FAIL ..." per check and exits 1
+if any check failed.
+
+A screen reader keeps its own copy of each field's text, built from the text-changed events it
+is told; after every edit, admitted or refused, that copy must be the field's text. When a box
+opens, the box is announced activated, and the main window never is until the box has closed;
+when another program (xmessage) takes the focus, the main window is announced deactivated only.
 """
 
 import subprocess
@@ -97,6 +103,97 @@ def xdotool(*args):
     subprocess.run(["xdotool", *args], check=True)
 
 
+def put_on_clipboard(text):
+    """Makes `text` the clipboard's; xclip holds it until the next owner takes the clipboard."""
+    subprocess.run(["xclip", "-selection", "clipboard", "-in"], input=text, text=True,
+                   check=True)
+
+
+def role_of(acc):
+    try:
+        return acc.getRole()
+    except Exception:  # an object already gone, such as a closed box
+        return None
+
+
+class ClientCopies:
+    """Each field's text as a client assembles it from the text-changed events alone."""
+
+    def __init__(self, fields):
+        self.fields = fields
+        self.copies = [text_of(f) for f in fields]
+        self.faults = []
+        self.events = 0
+        pyatspi.Registry.registerEventListener(self.on_insert, "object:text-changed:insert")
+        pyatspi.Registry.registerEventListener(self.on_delete, "object:text-changed:delete")
+
+    def index(self, event):
+        for i, field in enumerate(self.fields):
+            if event.source == field:
+                return i
+        return None
+
+    def on_insert(self, event):
+        i = self.index(event)
+        if i is None:
+            return
+        self.events += 1
+        copy, at = self.copies[i], event.detail1
+        if not 0 <= at <= len(copy) or len(event.any_data) != event.detail2:
+            self.faults.append("insert %r at %d into %r" % (event.any_data, at, copy))
+            return
+        self.copies[i] = copy[:at] + event.any_data + copy[at:]
+
+    def on_delete(self, event):
+        i = self.index(event)
+        if i is None:
+            return
+        self.events += 1
+        copy, at, length = self.copies[i], event.detail1, event.detail2
+        if copy[at:at + length] != event.any_data:
+            self.faults.append("delete %r at %d from %r" % (event.any_data, at, copy))
+        self.copies[i] = copy[:at] + copy[at + length:]
+
+    def settle(self, seconds=3):
+        """Dispatches events until none has come for a moment and the copies are the texts."""
+        deadline = time.monotonic() + seconds
+        while True:
+            seen = self.events
+            pump(0.25)
+            if seen == self.events and self.match() or time.monotonic() >= deadline:
+                return
+
+    def match(self):
+        return self.copies == [text_of(f) for f in self.fields]
+
+    def check(self, what):
+        self.settle()
+        texts = [text_of(f) for f in self.fields]
+        check(self.copies == texts and not self.faults,
+              what + ": a client's copy of each field is its text",
+              "copies %s, fields %s%s" % (self.copies, texts,
+                                          ", " + "; ".join(self.faults) if self.faults else ""))
+        self.faults = []
+        # Whatever went wrong, the next check starts from the fields as they are.
+        self.copies = texts
+
+
+class WindowEvents:
+    """The window:activate and window:deactivate events, with the role of their window."""
+
+    def __init__(self):
+        self.seen = []
+        pyatspi.Registry.registerEventListener(self.on_event, "window:activate")
+        pyatspi.Registry.registerEventListener(self.on_event, "window:deactivate")
+
+    def on_event(self, event):
+        self.seen.append((event.type.split(":")[1], role_of(event.source)))
+
+    def take(self):
+        seen, self.seen = self.seen, []
+        return seen
+
+
 class Oracle:
     """The six texts the window must show, from rflevel-cli's replay of the same edits."""
 
@@ -171,6 +268,9 @@ def main():
     def texts():
         return [text_of(f) for f in fields]
 
+    copies = ClientCopies(fields)
+    windows = WindowEvents()
+
     # --- typing "30" into dBm ---------------------------------------------------------------
     inserted = set()
 
@@ -188,6 +288,13 @@ def main():
     pump(5, lambda: texts() == want and len(inserted) >= 6)
     check(texts() == want, "typing 30 into dBm shows the other five levels", str(texts()))
     check(inserted == set(range(6)), "each field sent text-changed:insert", str(sorted(inserted)))
+    copies.check("typing 30 into dBm")
+    # "30-" cannot be read: the key is refused and the other five are written again.
+    xdotool("type", "--delay", "40", "-")
+    want = oracle.texts("type 3 -")
+    pump(3, lambda: texts() == want)
+    check(texts() == want, "typing - after 30 is refused", str(texts()))
+    copies.check("typing - after 30")
 
     # --- edits through EditableText ---------------------------------------------------------
     def edit(unit, command, call, what):
@@ -202,6 +309,7 @@ def main():
             check(caret_and_selection(field) == before_caret,
                   what + ": caret and selection as they were",
                   "%s, before %s" % (caret_and_selection(field), before_caret))
+        copies.check(what)
 
     edit("dBm", "set 3 12abc", lambda e: e.setTextContents("12abc"),
          "setTextContents(\"12abc\") is refused")
@@ -214,18 +322,66 @@ def main():
     edit("dBμV", "set 1 275", lambda e: e.deleteText(0, 1),
          "deleteText(0, 1) in dBμV rewrites the other five")
 
-    # --- a fault through EditableText: the call is answered, then the error box shows ---------
+    # --- pasting with Ctrl+V ----------------------------------------------------------------
+    def paste(clip, command, what, whole=True):
+        dbm.queryComponent().grabFocus()
+        pump(5, lambda: has_state(dbm, pyatspi.STATE_FOCUSED))
+        if whole:
+            dbm.queryText().setSelection(0, 0, len(text_of(dbm)))
+        put_on_clipboard(clip)
+        xdotool("key", "ctrl+v")
+        want = oracle.texts(command)
+        pump(3, lambda: texts() == want)
+        check(texts() == want, what, "%s, expected %s" % (texts(), want))
+        copies.check(what)
+
+    before_paste = text_of(dbm)
+    paste("abc", "set 3 abc", "Ctrl+V of \"abc\" over the whole of dBm is refused")
+    paste("-5", "set 3 -5", "Ctrl+V of \"-5\" over the whole of dBm rewrites the other five")
+    paste("abc", "set 3 -5abc", "Ctrl+V of \"abc\" after -5 in dBm is refused", whole=False)
+
+    # --- the line edit's own undo and redo, and Delete --------------------------------------
+    def keys(key, command, what):
+        xdotool("key", key)
+        want = oracle.texts(command)
+        pump(3, lambda: texts() == want)
+        check(texts() == want, what, "%s, expected %s" % (texts(), want))
+        copies.check(what)
+
+    keys("ctrl+z", "set 3 " + before_paste, "Ctrl+Z in dBm brings back the text before the paste")
+    keys("ctrl+shift+z", "set 3 -5", "Ctrl+Shift+Z in dBm makes the paste again")
+    dbm.queryText().setSelection(0, 0, 1)
+    keys("Delete", "set 3 5", "Delete of the selected - in dBm")
+
+    # --- the boxes: announced activated, and the main window not before they close ----------
     def alerts():
         return [c for c in children(app) if c.getRole() == pyatspi.ROLE_ALERT]
 
     def alert_texts(alert):
         return [d.name for d in descendants(alert) if d.getRole() == pyatspi.ROLE_LABEL]
 
+    def check_opening(what):
+        pump(0.5)
+        seen = windows.take()
+        check(("activate", pyatspi.ROLE_ALERT) in seen, what + " is announced activated",
+              str(seen))
+        check(("activate", pyatspi.ROLE_FRAME) not in seen,
+              what + ": the main window is not announced activated as it opens", str(seen))
+
     def close_alert(what):
         xdotool("key", "Escape")
         check(pump(5, lambda: not alerts()), what + ": Escape closes the box")
+        pump(5, lambda: ("activate", pyatspi.ROLE_FRAME) in windows.seen)
+        pump(0.5)
+        seen = windows.take()
+        check(("activate", pyatspi.ROLE_FRAME) in seen
+              and ("deactivate", pyatspi.ROLE_FRAME) not in seen,
+              what + ": once it has closed, the main window is announced activated", str(seen))
+
+    # --- a fault through EditableText: the call is answered, then the error box shows ---------
 
     # 99999 dBμV: dBmV, dBm and dBW are written, then the μV level overflows.
+    windows.take()
     started = time.monotonic()
     by_unit["dBμV"].queryEditableText().setTextContents("99999")
     answered = time.monotonic() - started
@@ -238,30 +394,36 @@ def main():
     want = oracle.texts("set 1 99999")
     check(texts() == want, "the fields written before the fault keep their new texts",
           "%s, expected %s" % (texts(), want))
+    copies.check("setTextContents(\"99999\") that faults")
     if shown:
+        check_opening("the error box")
         close_alert("the error box")
 
     # --- F1 opens the help box, Escape brings the focus back --------------------------------
     dbm.queryComponent().grabFocus()
     pump(5, lambda: has_state(dbm, pyatspi.STATE_FOCUSED))
+    windows.take()
     xdotool("key", "F1")
     pump(5, lambda: bool(alerts()))
     shown = alerts()
     check(len(shown) == 1 and HELP_TEXT in alert_texts(shown[0]),
           "F1 opens the help box as an alert with its text", str([alert_texts(a) for a in shown]))
     if shown:
+        check_opening("the help box")
         close_alert("the help box")
         check(pump(5, lambda: has_state(dbm, pyatspi.STATE_FOCUSED)),
               "the focus is back in dBm")
 
     # --- the actions ------------------------------------------------------------------------
+    windows.take()
     window.queryAction().doAction(action_index(window, "help"))
     pump(5, lambda: bool(alerts()))
     shown = alerts()
     check(len(shown) == 1 and HELP_TEXT in alert_texts(shown[0]),
           "the window's action help opens the help box", str([alert_texts(a) for a in shown]))
     if shown:
-        close_alert("the help box")
+        check_opening("the help box of the action")
+        close_alert("the help box of the action")
 
     menus = []
 
@@ -276,6 +438,38 @@ def main():
     check(items == [HELP_ITEM], "the panel's action ShowMenu opens the menu with " + HELP_ITEM,
           str(items))
     xdotool("key", "Escape")
+    pump(1, lambda: has_state(dbm, pyatspi.STATE_FOCUSED))
+
+    # --- another program takes the focus, and gives it back ---------------------------------
+    other = subprocess.Popen(["xmessage", "-name", "rflevel-test-other", "another program"],
+                             stderr=subprocess.DEVNULL)
+    try:
+        found = subprocess.run(["xdotool", "search", "--sync", "--classname",
+                                "rflevel-test-other"], capture_output=True, text=True,
+                               timeout=10).stdout.split()
+        windows.take()
+        if found:
+            xdotool("windowactivate", found[0])
+        pump(5, lambda: ("deactivate", pyatspi.ROLE_FRAME) in windows.seen)
+        pump(0.5)
+        seen = windows.take()
+        check(("deactivate", pyatspi.ROLE_FRAME) in seen
+              and ("activate", pyatspi.ROLE_FRAME) not in seen,
+              "when another program takes the focus, the window is announced deactivated only",
+              str(seen))
+        mine = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                              capture_output=True, text=True).stdout.split()
+        if mine:
+            xdotool("windowactivate", mine[0])
+        pump(5, lambda: ("activate", pyatspi.ROLE_FRAME) in windows.seen)
+        pump(0.5)
+        seen = windows.take()
+        check(("activate", pyatspi.ROLE_FRAME) in seen
+              and ("deactivate", pyatspi.ROLE_FRAME) not in seen,
+              "when it gets the focus back, the window is announced activated only", str(seen))
+    finally:
+        other.kill()
+        other.wait()
 
     return 1 if failures else 0
 

@@ -2,8 +2,9 @@
 # Runs rflevel on a real X server (Xvfb) under a window manager (openbox), with a D-Bus session
 # and the accessibility bus (at-spi-bus-launcher, at-spi2-registryd), and checks it with
 # Debian's own AT-SPI client library (pyatspi): the tree, names, descriptions and label
-# relations, typing and the text-changed events, edits through EditableText, the help box and
-# the actions (atspi_client.py).
+# relations, typing, pasting and the text-changed events (a client's copy of each field must stay
+# its text), edits through EditableText, the boxes and the window events around them, and the
+# actions (atspi_client.py).
 #
 #   atspi_window_test.sh RFLEVEL RFLEVEL_CLI OPENBOX_RC
 #
@@ -23,7 +24,7 @@ fi
 python=/usr/bin/python3
 launcher=/usr/libexec/at-spi-bus-launcher
 source "$here/../../scripts/x-session.sh"
-if missing=$(missing_tool Xvfb openbox xprop xdotool dbus-daemon "$launcher" "$python" "$cli"); then
+if missing=$(missing_tool Xvfb openbox xprop xdotool xclip xmessage dbus-daemon "$launcher" "$python" "$cli"); then
   echo "FAIL: $missing is missing (scripts/install-deps.sh installs it)"
   exit 1
 fi

@@ -12,11 +12,11 @@
 #include <stdexcept>
 #include <thread>
 
-#include "wide_text.h"
+#include "utf16.h"
 
 namespace {
 
-using rflevel_win32::WideFromUtf8;
+using rflevel::WideFromUtf8;
 
 void Check(bool ok, const char* what) {
   if (!ok)

@@ -27,7 +27,7 @@
 #include <string>
 #include <string_view>
 
-#include "rflevel/level.h"
+#include "level_internal.h"
 #include "seeded_random.h"
 
 namespace {

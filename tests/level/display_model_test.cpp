@@ -11,9 +11,10 @@
 #include <string>
 
 #include "decimal_conversion.h"
+#include "decimal_conversion_step_by_step.h"
 #include "extended_format.h"
+#include "power_of_ten.h"
 #include "rflevel/number_display.h"
-#include "rflevel/power_of_ten.h"
 #include "test_support.h"
 
 namespace rflevel::test {

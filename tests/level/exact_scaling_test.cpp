@@ -16,6 +16,7 @@
 #include "power_table.h"
 #include "rflevel/floating_point.h"
 #include "test_support.h"
+#include "x87_registers.h"
 
 namespace rflevel::test {
 namespace {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "test_support.h"
+#include "x87_registers.h"
 
 namespace rflevel {
 namespace {

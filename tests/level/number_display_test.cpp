@@ -12,6 +12,7 @@
 #include <string>
 
 #include "decimal_conversion.h"
+#include "decimal_conversion_step_by_step.h"
 #include "decimal_layout.h"
 #include "rflevel/decimal_separator.h"
 #include "rflevel/number_reading.h"

@@ -13,10 +13,11 @@
 #include <string>
 #include <string_view>
 
+#include "power_of_ten.h"
 #include "rflevel/decimal_separator.h"
 #include "rflevel/floating_point.h"
-#include "rflevel/power_of_ten.h"
 #include "test_support.h"
+#include "x87_registers.h"
 
 namespace rflevel {
 namespace {

@@ -15,11 +15,7 @@
 #include <vector>
 
 #include "extended_format.h"
-#include "rflevel/admission.h"
-#include "rflevel/decimal_separator.h"
-#include "rflevel/floating_point.h"
-#include "rflevel/panel.h"
-#include "rflevel/unit.h"
+#include "level_internal.h"
 
 namespace rflevel::test {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "rflevel/level.h"
+#include "level_internal.h"
 #include "test_support.h"
 
 namespace rflevel {

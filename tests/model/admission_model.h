@@ -13,11 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "rflevel/admission.h"
-#include "rflevel/fault.h"
-#include "rflevel/number_display.h"
-#include "rflevel/number_reading.h"
-#include "rflevel/unit.h"
+#include "level_internal.h"
 
 namespace rflevel::model {
 

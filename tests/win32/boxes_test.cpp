@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "window_test_support.h"
 
@@ -15,13 +16,6 @@ namespace {
 constexpr wchar_t kHelpText[] = L"50欧阻抗设备的信号功率简易计算软件!";
 
 POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-
-RECT PrimaryMonitor() {
-  MONITORINFO info{};
-  info.cbSize = sizeof info;
-  GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
-  return info.rcMonitor;
-}
 
 bool StaysOnTop(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
@@ -39,22 +33,8 @@ bool OwnedWindowsCanLeaveTheTop() {
   return left;
 }
 
-class BoxesTest : public ::testing::Test {
+class BoxesTest : public MainWindowTest {
  protected:
-  void SetUp() override {
-    form_ = ShowMainWindow();
-    ASSERT_NE(form_->Handle(), nullptr);
-  }
-  void TearDown() override {
-    EXPECT_TRUE(boxes_.Take().empty()) << "a box was shown that the test did not expect";
-    form_.reset();
-    Pump();
-  }
-  SeenBox OnlyBox() {
-    std::vector<SeenBox> boxes = boxes_.Take();
-    EXPECT_EQ(boxes.size(), 1u);
-    return boxes.empty() ? SeenBox{} : boxes.front();
-  }
   // A right click at `at` in the client area of `window`, as the system reports it to the panel.
   void RightClick(HWND window, POINT at) {
     ClientToScreen(window, &at);
@@ -62,9 +42,6 @@ class BoxesTest : public ::testing::Test {
                  MAKELPARAM(at.x, at.y));
     Pump();
   }
-
-  BoxCatcher boxes_;
-  std::unique_ptr<TForm1> form_;
 };
 
 // --- the help menu ---
@@ -193,10 +170,32 @@ TEST_F(BoxesTest, WhileABoxIsOpenTheMainWindowTakesNoInputAndIsNotOnTop) {
     EXPECT_TRUE(box.main_window_on_top);
     EXPECT_TRUE(box.box_on_top);
   }
+  EXPECT_TRUE(box.above_main_window);
   EXPECT_FALSE(box.main_window_enabled);
   EXPECT_TRUE(StaysOnTop(form_->Handle()));
   EXPECT_TRUE(IsWindowEnabled(form_->Handle()));
   EXPECT_TRUE(IsWindowEnabled(rflevel_win32::Application->Handle()));
+}
+
+// On Windows the main window gives up staying on top; wine lets it do so where another window
+// lies between it and the application window in the z-order. The box is then left as the system
+// places it, above the main window, and is not put on top of other programs' windows.
+TEST_F(BoxesTest, WhereTheMainWindowGivesUpTheTopTheBoxLiesAboveItAndIsNotPutOnTop) {
+  const HWND other = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                     nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  SetWindowPos(other, rflevel_win32::Application->Handle(), 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+  form_->N1Click(form_->Handle());
+
+  const SeenBox box = OnlyBox();
+  EXPECT_FALSE(box.main_window_on_top);
+  EXPECT_FALSE(box.box_on_top);
+  EXPECT_TRUE(box.above_main_window);
+  EXPECT_TRUE(StaysOnTop(form_->Handle()));
+  DestroyWindow(other);
 }
 
 TEST_F(BoxesTest, TheFocusReturnsToTheFieldThatHadItWithItsCaretAndSelection) {
@@ -211,6 +210,38 @@ TEST_F(BoxesTest, TheFocusReturnsToTheFieldThatHadItWithItsCaretAndSelection) {
   EXPECT_EQ(GetActiveWindow(), form_->Handle());
   EXPECT_EQ(GetFocus(), form_->Edit3.Handle());
   EXPECT_EQ(SelectionOf(form_->Edit3), (Selection{3, 1}));
+}
+
+// A window made active while the main window was disabled would take the keyboard from it: on
+// Windows that is another program's window, which the program cannot activate again.
+TEST_F(BoxesTest, AsEitherBoxGoesTheMainWindowIsEnabledAndTakesTheActivationBack) {
+  const struct {
+    const char* name;
+    Answer answer;
+  } answers[] = {{"OK clicked", Answer::kClickOk},
+                 {"Enter", Answer::kEnter},
+                 {"Escape", Answer::kEscape},
+                 {"close button", Answer::kCloseButton}};
+  for (const auto& a : answers) {
+    boxes_.SetAnswer(a.answer);
+    {
+      SCOPED_TRACE(std::string("help box, ") + a.name);
+      form_->N1Click(form_->Handle());
+
+      const SeenBox box = OnlyBox();
+      EXPECT_TRUE(box.main_window_enabled_as_it_went);
+      EXPECT_EQ(box.active_as_it_went, form_->Handle());
+    }
+    {
+      SCOPED_TRACE(std::string("error box, ") + a.name);
+      form_->Edit6.SetFieldBytes("");
+      Type(form_->Edit6, L"-5");
+
+      const SeenBox box = OnlyBox();
+      EXPECT_TRUE(box.main_window_enabled_as_it_went);
+      EXPECT_EQ(box.active_as_it_went, form_->Handle());
+    }
+  }
 }
 
 // --- the error box ---

@@ -5,11 +5,13 @@
 //
 //   rflevel-win32-reader.exe
 //   rflevel-win32-reader.exe --ui-font FACE
+//   rflevel-win32-reader.exe --box-ok
 //
 // The second form sets instead the face of the system's message and menu fonts, as a Chinese
-// system has its own there, and exits.
+// system has its own there, and exits. The third prints where the OK button of the box that
+// rflevel shows stands on the screen, its centre ("512 400"), for a click on it.
 //
-// Exits 1 when no window of rflevel is found.
+// Exits 1 when no window of rflevel is found, or with --box-ok no box with an OK button.
 #include <windows.h>
 // The headers that need <windows.h> first:
 #include <fcntl.h>
@@ -58,6 +60,22 @@ int SetUiFont(const wchar_t* face) {
              : 1;
 }
 
+// The box is owned by the window that owns rflevel's main window.
+int PrintBoxOk(HWND form) {
+  const HWND owner = GetWindow(form, GW_OWNER);
+  for (HWND box = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); box != nullptr;
+       box = FindWindowExW(nullptr, box, L"#32770", nullptr)) {
+    if (owner == nullptr || GetWindow(box, GW_OWNER) != owner || !IsWindowVisible(box)) continue;
+    const HWND ok = GetDlgItem(box, IDOK);
+    RECT r{};
+    if (ok == nullptr || !GetWindowRect(ok, &r)) continue;
+    std::printf("%ld %ld\n", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return 0;
+  }
+  std::fputs("no box of rflevel\n", stderr);
+  return 1;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -70,6 +88,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     std::fputs("no window of rflevel\n", stderr);
     return 1;
   }
+  if (argc == 2 && std::wstring(argv[1]) == L"--box-ok") return PrintBoxOk(form);
   std::vector<Field> fields;
   EnumChildWindows(form, &CollectEdit, reinterpret_cast<LPARAM>(&fields));
   std::stable_sort(fields.begin(), fields.end(),

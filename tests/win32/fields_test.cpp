@@ -50,19 +50,8 @@ HRESULT SetAccessibleValue(HWND field, const wchar_t* text) {
   return result;
 }
 
-class FieldsTest : public ::testing::Test {
+class FieldsTest : public MainWindowTest {
  protected:
-  void SetUp() override {
-    rflevel::SetDecimalSeparator('.');
-    form_ = ShowMainWindow();
-    ASSERT_NE(form_->Handle(), nullptr);
-  }
-  void TearDown() override {
-    EXPECT_TRUE(boxes_.Take().empty()) << "a box was shown that the test did not expect";
-    form_.reset();
-    Pump();
-    rflevel::SetDecimalSeparator('.');
-  }
   AdmittingEdit& field(Unit u) { return form_->Field(u); }
   // Puts a text into a field that no level would give, so that any write shows.
   void MarkStale(Unit u) { field(u).SetFieldBytes("stale"); }
@@ -70,14 +59,6 @@ class FieldsTest : public ::testing::Test {
     SetFocus(f.Handle());
     SendMessageW(f.Handle(), EM_SETSEL, anchor, caret);
   }
-  SeenBox OnlyBox() {
-    std::vector<SeenBox> boxes = boxes_.Take();
-    EXPECT_EQ(boxes.size(), 1u);
-    return boxes.empty() ? SeenBox{} : boxes.front();
-  }
-
-  BoxCatcher boxes_;
-  std::unique_ptr<TForm1> form_;
 };
 
 // --- typed keys ---

@@ -9,27 +9,21 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <ostream>
 #include <vector>
 
+#include "rflevel/form/form.h"
 #include "wide_text.h"
 #include "window_test_support.h"
+
+// Outer sizes compared and shown whole.
+bool operator==(const SIZE& a, const SIZE& b) { return a.cx == b.cx && a.cy == b.cy; }
+void PrintTo(const SIZE& size, std::ostream* out) { *out << size.cx << "x" << size.cy; }
 
 using rflevel::Unit;
 using namespace win32_test;
 
 namespace {
-
-std::wstring ClassOf(HWND hwnd) {
-  wchar_t name[64] = {};
-  GetClassNameW(hwnd, name, 64);
-  return name;
-}
-
-std::wstring TextOf(HWND hwnd) {
-  wchar_t text[256] = {};
-  GetWindowTextW(hwnd, text, 256);
-  return text;
-}
 
 // A window's rectangle in its parent's client area.
 RECT PlaceInParent(HWND hwnd) {
@@ -164,52 +158,43 @@ std::vector<DWORD> ProgramImagePixels(SIZE size) {
   return pixels;
 }
 
-RECT PrimaryMonitor() {
-  MONITORINFO info{};
-  info.cbSize = sizeof info;
-  GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
-  return info.rcMonitor;
-}
-
-class LayoutTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    form_ = ShowMainWindow();
-    ASSERT_NE(form_->Handle(), nullptr);
-  }
-  void TearDown() override {
-    EXPECT_TRUE(boxes_.Take().empty()) << "a box was shown that the test did not expect";
-    form_.reset();
-    Pump();
-  }
-
-  BoxCatcher boxes_;
-  std::unique_ptr<TForm1> form_;
-};
+class LayoutTest : public MainWindowTest {};
 
 TEST_F(LayoutTest, EachComponentHasTheKindParentGeometryAndTextOfTheLayout) {
-  const struct {
+  struct Row {
     const char* name;
     HWND window;
     const wchar_t* kind;
     HWND parent;
     RECT place;
     const wchar_t* text;
-  } rows[] = {
-      {"Panel1", form_->Panel1, L"TPanel", form_->Handle(), {0, 0, 185, 148}, L""},
-      {"Edit1", form_->Edit1.Handle(), L"Edit", form_->Panel1, {2, 2, 132, 23}, L""},
-      {"Label1", form_->Label1, L"Static", form_->Panel1, {140, 5, 175, 18}, L"dB\u03bcV   "},
-      {"Edit2", form_->Edit2.Handle(), L"Edit", form_->Panel1, {2, 26, 132, 47}, L""},
-      {"Label2", form_->Label2, L"Static", form_->Panel1, {140, 29, 177, 42}, L"dBmV   "},
-      {"Edit3", form_->Edit3.Handle(), L"Edit", form_->Panel1, {2, 50, 132, 71}, L""},
-      {"Label3", form_->Label3, L"Static", form_->Panel1, {140, 53, 170, 66}, L"dBm   "},
-      {"Edit4", form_->Edit4.Handle(), L"Edit", form_->Panel1, {2, 74, 132, 95}, L""},
-      {"Label5", form_->Label5, L"Static", form_->Panel1, {140, 77, 173, 90}, L"dBW   "},
-      {"Edit5", form_->Edit5.Handle(), L"Edit", form_->Panel1, {2, 98, 132, 119}, L""},
-      {"Label6", form_->Label6, L"Static", form_->Panel1, {140, 101, 162, 114}, L"\u03bcV   "},
-      {"Edit6", form_->Edit6.Handle(), L"Edit", form_->Panel1, {2, 122, 132, 143}, L""},
-      {"Label7", form_->Label7, L"Static", form_->Panel1, {140, 125, 168, 138}, L"mW   "},
   };
+  // Names and places as the form describes them (its own tests pin them to the pixel), at 96 dpi.
+  const auto corners = [](const rflevel::form::Rect& r) {
+    return RECT{r.left, r.top, r.left + r.width, r.top + r.height};
+  };
+  const struct {
+    HWND edit;
+    HWND label;
+    const wchar_t* caption;
+  } components[] = {
+      {form_->Edit1.Handle(), form_->Label1, L"dB\u03bcV   "},
+      {form_->Edit2.Handle(), form_->Label2, L"dBmV   "},
+      {form_->Edit3.Handle(), form_->Label3, L"dBm   "},
+      {form_->Edit4.Handle(), form_->Label5, L"dBW   "},
+      {form_->Edit5.Handle(), form_->Label6, L"\u03bcV   "},
+      {form_->Edit6.Handle(), form_->Label7, L"mW   "},
+  };
+  std::vector<Row> rows = {{"Panel1", form_->Panel1, L"TPanel", form_->Handle(),
+                            corners(rflevel::form::kPanelPlace), L""}};
+  for (const Unit u : rflevel::kUnits) {
+    const auto& c = components[rflevel::Index(u)];
+    const rflevel::form::Row& row = rflevel::form::RowOf(u);
+    rows.push_back({row.edit_name, c.edit, L"Edit", form_->Panel1,
+                    corners(rflevel::form::FieldPlace(u)), L""});
+    rows.push_back({row.label_name, c.label, L"Static", form_->Panel1,
+                    corners(rflevel::form::LabelPlace(u)), c.caption});
+  }
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     ASSERT_NE(row.window, nullptr);
@@ -251,30 +236,75 @@ TEST_F(LayoutTest, TheApplicationWindowCarriesTheTitleAndOwnsTheMainWindow) {
   EXPECT_EQ(OuterSize(app).cy, 0);
 }
 
-TEST_F(LayoutTest, TheClientAreaIsPinnedAt185By148) {
-  const HWND hwnd = form_->Handle();
-  EXPECT_EQ(ClientSize(hwnd).cx, 185);
-  EXPECT_EQ(ClientSize(hwnd).cy, 148);
-  RECT outer{0, 0, 185, 148};
-  AdjustWindowRectExForDpi(&outer, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
-                           static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)), 96);
-  const SIZE pinned = OuterSize(hwnd);
-  EXPECT_EQ(pinned.cx, outer.right - outer.left);
-  EXPECT_EQ(pinned.cy, outer.bottom - outer.top);
-  MINMAXINFO limits{};
-  SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-  EXPECT_EQ(limits.ptMinTrackSize.x, pinned.cx);
-  EXPECT_EQ(limits.ptMaxTrackSize.x, pinned.cx);
-  EXPECT_EQ(limits.ptMinTrackSize.y, pinned.cy);
-  EXPECT_EQ(limits.ptMaxTrackSize.y, pinned.cy);
+// Both framings: Windows' resizable frame, which ships, and the fixed one that an X window
+// manager under wine is given.
+constexpr struct {
+  const char* name;
+  rflevel_win32::Framing framing;
+} kFramings[] = {{"framed by Windows", rflevel_win32::Framing::kWindows},
+                 {"framed by an X window manager", rflevel_win32::Framing::kXWindowManager}};
 
-  SetWindowPos(hwnd, nullptr, 0, 0, 300, 250, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  EXPECT_EQ(OuterSize(hwnd).cx, pinned.cx);
-  EXPECT_EQ(OuterSize(hwnd).cy, pinned.cy);
+TEST_F(LayoutTest, TheClientAreaIsPinnedAt185By148AgainstEveryRequestToSizeIt) {
+  for (const auto& f : kFramings) {
+    SCOPED_TRACE(f.name);
+    form_.reset();
+    Pump();
+    form_ = ShowMainWindow(SW_SHOWNORMAL, f.framing);
+    const HWND hwnd = form_->Handle();
+    EXPECT_EQ(ClientSize(hwnd).cx, 185);
+    EXPECT_EQ(ClientSize(hwnd).cy, 148);
+    RECT outer{0, 0, 185, 148};
+    AdjustWindowRectExForDpi(&outer, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)), 96);
+    const SIZE pinned = OuterSize(hwnd);
+    EXPECT_EQ(pinned.cx, outer.right - outer.left);
+    EXPECT_EQ(pinned.cy, outer.bottom - outer.top);
+    MINMAXINFO limits{};
+    SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMinTrackSize.x, pinned.cx);
+    EXPECT_EQ(limits.ptMaxTrackSize.x, pinned.cx);
+    EXPECT_EQ(limits.ptMinTrackSize.y, pinned.cy);
+    EXPECT_EQ(limits.ptMaxTrackSize.y, pinned.cy);
+    EXPECT_EQ(limits.ptMaxSize.x, pinned.cx);
+    EXPECT_EQ(limits.ptMaxSize.y, pinned.cy);
 
-  ShowWindow(hwnd, SW_MAXIMIZE);
-  EXPECT_EQ(OuterSize(hwnd).cx, pinned.cx);
-  EXPECT_EQ(OuterSize(hwnd).cy, pinned.cy);
+    SetWindowPos(hwnd, nullptr, 0, 0, 300, 250, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(OuterSize(hwnd), pinned) << "a program's request";
+
+    // A drag of each edge and corner, 60 pixels outwards, as the system's sizing loop asks:
+    // WM_SIZING with the dragged rectangle, then the window moved to what it left of it.
+    RECT at{};
+    GetWindowRect(hwnd, &at);
+    for (const int edge : {WMSZ_LEFT, WMSZ_RIGHT, WMSZ_TOP, WMSZ_TOPLEFT, WMSZ_TOPRIGHT,
+                           WMSZ_BOTTOM, WMSZ_BOTTOMLEFT, WMSZ_BOTTOMRIGHT}) {
+      SCOPED_TRACE(edge);
+      const bool left = edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT;
+      const bool top = edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT;
+      const bool across = edge != WMSZ_TOP && edge != WMSZ_BOTTOM;
+      const bool down = edge != WMSZ_LEFT && edge != WMSZ_RIGHT;
+      RECT drag = at;
+      if (across) (left ? drag.left : drag.right) += left ? -60 : 60;
+      if (down) (top ? drag.top : drag.bottom) += top ? -60 : 60;
+      SendMessageW(hwnd, WM_SIZING, static_cast<WPARAM>(edge), reinterpret_cast<LPARAM>(&drag));
+      EXPECT_EQ(drag.right - drag.left, pinned.cx);
+      EXPECT_EQ(drag.bottom - drag.top, pinned.cy);
+      // The edges opposite the dragged ones stay.
+      EXPECT_EQ(left ? drag.right : drag.left, left ? at.right : at.left);
+      EXPECT_EQ(top ? drag.bottom : drag.top, top ? at.bottom : at.top);
+      SetWindowPos(hwnd, nullptr, drag.left, drag.top, drag.right - drag.left,
+                   drag.bottom - drag.top, SWP_NOZORDER | SWP_NOACTIVATE);
+      EXPECT_EQ(OuterSize(hwnd), pinned);
+      SetWindowPos(hwnd, nullptr, at.left, at.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+
+    SendMessageW(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_EQ(OuterSize(hwnd), pinned) << "the maximise button";
+    ShowWindow(hwnd, SW_RESTORE);
+    ShowWindow(hwnd, SW_MAXIMIZE);
+    EXPECT_EQ(OuterSize(hwnd), pinned) << "a request to maximise";
+    ShowWindow(hwnd, SW_RESTORE);
+    EXPECT_EQ(OuterSize(hwnd), pinned) << "restored";
+  }
 }
 
 TEST_F(LayoutTest, TheWindowIsCentredAcrossAndAThirdOfTheWayDownThePrimaryMonitor) {
@@ -315,15 +345,27 @@ TEST_F(LayoutTest, TheWindowStaysOnTopAndIsTranslucent) {
 }
 
 TEST_F(LayoutTest, TheFrameIsTheOrdinaryOneWithoutMenuOrScrollBars) {
-  const LONG style = GetWindowLongW(form_->Handle(), GWL_STYLE);
-  for (const LONG part : {WS_CAPTION, WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX}) {
-    EXPECT_EQ(style & part, part);
+  for (const auto& f : kFramings) {
+    SCOPED_TRACE(f.name);
+    form_.reset();
+    Pump();
+    form_ = ShowMainWindow(SW_SHOWNORMAL, f.framing);
+    const LONG style = GetWindowLongW(form_->Handle(), GWL_STYLE);
+    const LONG ex_style = GetWindowLongW(form_->Handle(), GWL_EXSTYLE);
+    for (const LONG part : {WS_CAPTION, WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX}) {
+      EXPECT_EQ(style & part, part);
+    }
+    // An X window manager keeps the size only of a frame that cannot be dragged, and gives
+    // the keyboard back after a box only to a window with a task-bar entry of its own.
+    const bool windows = f.framing == rflevel_win32::Framing::kWindows;
+    EXPECT_EQ((style & WS_THICKFRAME) != 0, windows);
+    EXPECT_EQ((ex_style & WS_EX_APPWINDOW) != 0, !windows);
+    EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL), 0);
+    EXPECT_EQ(GetMenu(form_->Handle()), nullptr);
   }
-  // Under wine the frame is the fixed one, so that the X window manager keeps the size too.
+  // Wine puts the window under an X window manager.
   const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-  EXPECT_EQ((style & WS_THICKFRAME) != 0, !wine);
-  EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL), 0);
-  EXPECT_EQ(GetMenu(form_->Handle()), nullptr);
+  EXPECT_EQ(rflevel_win32::FramingOfThisSystem() == rflevel_win32::Framing::kXWindowManager, wine);
 }
 
 TEST_F(LayoutTest, TheWindowAndThePanelShowTheButtonFace) {

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <utility>
 
+#include "rflevel/decimal_separator.h"
 #include "rflevel/number_display.h"
+#include "unit_relations.h"
 #include "wide_text.h"
 
 namespace win32_test {
-
-namespace {
 
 std::wstring ClassOf(HWND hwnd) {
   wchar_t name[64] = {};
@@ -25,6 +25,34 @@ std::wstring TextOf(HWND hwnd) {
   return text;
 }
 
+RECT PrimaryMonitor() {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
+  return info.rcMonitor;
+}
+
+void MainWindowTest::SetUp() {
+  rflevel::SetDecimalSeparator('.');
+  form_ = ShowMainWindow();
+  ASSERT_NE(form_->Handle(), nullptr);
+}
+
+void MainWindowTest::TearDown() {
+  EXPECT_TRUE(boxes_.Take().empty()) << "a box was shown that the test did not expect";
+  form_.reset();
+  Pump();
+  rflevel::SetDecimalSeparator('.');
+}
+
+SeenBox MainWindowTest::OnlyBox() {
+  std::vector<SeenBox> boxes = boxes_.Take();
+  EXPECT_EQ(boxes.size(), 1u);
+  return boxes.empty() ? SeenBox{} : boxes.front();
+}
+
+namespace {
+
 BoxCatcher* current_boxes = nullptr;
 MenuCatcher* current_menus = nullptr;
 
@@ -36,8 +64,8 @@ rflevel_win32::TApplication& TestApplication() {
   return application;
 }
 
-std::unique_ptr<TForm1> ShowMainWindow(int show) {
-  auto form = std::make_unique<TForm1>(TestApplication());
+std::unique_ptr<TForm1> ShowMainWindow(int show, rflevel_win32::Framing framing) {
+  auto form = std::make_unique<TForm1>(TestApplication(), framing);
   rflevel_win32::Form1 = form.get();
   TestApplication().SetMainWindow(form->Handle());
   form->Show(show);
@@ -179,6 +207,10 @@ LRESULT CALLBACK BoxCatcher::Hook(int code, WPARAM wparam, LPARAM lparam) {
       if (sent->message == WM_ACTIVATE && LOWORD(sent->wParam) != WA_INACTIVE) {
         current_boxes->Activated(sent->hwnd);
       }
+      if (sent->message == WM_WINDOWPOSCHANGED &&
+          (reinterpret_cast<const WINDOWPOS*>(sent->lParam)->flags & SWP_HIDEWINDOW) != 0) {
+        current_boxes->Hidden(sent->hwnd);
+      }
       if (sent->message == WM_DESTROY) current_boxes->Ended(sent->hwnd);
     }
   }
@@ -233,14 +265,25 @@ void BoxCatcher::Seen(HWND box) {
 }
 
 void BoxCatcher::Activated(HWND box) {
-  if (box == open_ && !boxes_.empty() && (GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) {
-    boxes_.back().box_on_top = true;
+  if (box != open_ || boxes_.empty()) return;
+  if ((GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) boxes_.back().box_on_top = true;
+}
+
+void BoxCatcher::Hidden(HWND box) {
+  if (box != open_ || boxes_.empty() || rflevel_win32::Form1 == nullptr) return;
+  const HWND main = rflevel_win32::Form1->Handle();
+  boxes_.back().main_window_enabled_as_it_went = IsWindowEnabled(main) != FALSE;
+  // A hidden window keeps its place in the z-order: the place it had while it was open.
+  for (HWND below = GetWindow(box, GW_HWNDNEXT); below != nullptr;
+       below = GetWindow(below, GW_HWNDNEXT)) {
+    if (below == main) boxes_.back().above_main_window = true;
   }
 }
 
 void BoxCatcher::Ended(HWND box) {
   if (box == open_ && !boxes_.empty()) {
     boxes_.back().closed = true;
+    boxes_.back().active_as_it_went = GetActiveWindow();
     Activated(box);
   }
   open_ = nullptr;

@@ -5,6 +5,8 @@
 #define RFLEVEL_TESTS_WIN32_WINDOW_TEST_SUPPORT_H_
 
 #include <windows.h>
+// The headers that need <windows.h> first:
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -22,12 +24,20 @@ using Texts = std::vector<std::wstring>;
 
 // The application object of the test program, made once.
 rflevel_win32::TApplication& TestApplication();
-// A new main window, shown as a plain start shows it, and active.
-std::unique_ptr<TForm1> ShowMainWindow(int show = SW_SHOWNORMAL);
+// A new main window, shown as a plain start shows it, and active; framed as on this system, or
+// as `framing` asks.
+std::unique_ptr<TForm1> ShowMainWindow(
+    int show = SW_SHOWNORMAL,
+    rflevel_win32::Framing framing = rflevel_win32::FramingOfThisSystem());
 // Handles every message that is waiting; returns whether one of them was WM_QUIT, and its code.
 bool Pump(int* quit_code = nullptr);
 
 Texts FieldTexts(const TForm1& form);
+// A window's class name and its whole text.
+std::wstring ClassOf(HWND hwnd);
+std::wstring TextOf(HWND hwnd);
+// The rectangle of the primary monitor, in screen coordinates.
+RECT PrimaryMonitor();
 // The text the core shows in `target` for `level` given in `source`.
 std::wstring CoreText(rflevel::Unit target, rflevel::Unit source, double level);
 // The six texts after `source_text` was typed into `source` and read as `level`.
@@ -67,10 +77,15 @@ struct SeenBox {
   std::vector<std::wstring> buttons;
   HWND owner = nullptr;
   bool main_window_on_top = false;
-  bool box_on_top = false;  // at some time while it was open
+  bool box_on_top = false;         // at some time while it was open
+  bool above_main_window = false;  // in the z-order, as it was closed
   bool main_window_enabled = false;
   RECT frame{};
   bool closed = false;  // the box ended after the answer
+  // As the box was hidden: whether the main window was enabled again, and the window the system
+  // had made active once the box was gone, before the program activated one itself.
+  bool main_window_enabled_as_it_went = false;
+  HWND active_as_it_went = nullptr;
 };
 enum class Answer { kClickOk, kEnter, kEscape, kCloseButton };
 
@@ -88,12 +103,26 @@ class BoxCatcher {
   static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam);
   void Seen(HWND box);
   void Activated(HWND box);
+  void Hidden(HWND box);
   void Ended(HWND box);
 
   HHOOK hook_ = nullptr;
   Answer answer_ = Answer::kClickOk;
   std::vector<SeenBox> boxes_;
   HWND open_ = nullptr;
+};
+
+// The fixture of the window tests: each test gets a new main window, shown and active, with the
+// decimal separator "."; after it no box may have been shown that the test did not take.
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // The one box that the last action showed.
+  SeenBox OnlyBox();
+
+  BoxCatcher boxes_;
+  std::unique_ptr<TForm1> form_;
 };
 
 // Notes each popup menu of this thread as its loop runs, and then either ends it or chooses

@@ -5,7 +5,9 @@
 # against a program's request, a drag, a maximise request and a double click on the caption,
 # the placement, that keys typed through the X server reach Edit1 and rewrite the other five
 # fields (read back by another program), the help menu, the help box (from the menu and from
-# F1) and the error box, and that closing ends the program with exit status 0.
+# F1) and the error box, that after each box, closed by Enter or by a click on OK, the keys
+# typed next land in the field that had the focus and not in another program's window beside
+# rflevel, and that closing ends the program with exit status 0.
 #
 #   wine_window_test.sh WINE RFLEVEL_EXE READER_EXE PREFIX_DIR PROBE_DIR OPENBOX_RC ARTIFACT_DIR
 #
@@ -27,7 +29,7 @@ if [ ! -f "$rflevel" ]; then
   exit 77
 fi
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/x-session.sh"
-if missing=$(missing_tool Xvfb openbox xprop xwininfo xdotool import convert c++); then
+if missing=$(missing_tool Xvfb openbox xprop xwininfo xdotool xev import convert c++); then
   echo "FAIL: $missing is missing (scripts/install-deps.sh installs it)"
   exit 1
 fi
@@ -46,6 +48,7 @@ rm -f "$artifacts"/*.png
 x_session_begin
 app_pid=""
 x_session_stop_first app_pid
+source "$probe_dir/another_program.sh"
 
 # --- the probe for the requests xdotool cannot make -------------------------------------------
 c++ -O1 -std=c++17 -o "$scratch/probe" "$probe_dir/x11_probe.cpp" -I"$probe_dir" -lxcb \
@@ -125,13 +128,7 @@ if [ "$w" -eq "${ow:-0}" ] && [ "$h" -eq "${oh:-0}" ]; then
 else
   fail "X window ${w}x${h}, outer window '${ow:-?}x${oh:-?}'"
 fi
-want_x=$(((screen_w - w) / 2))
-want_y=$(((screen_h - h) / 3))
-if [ "$x" -eq $want_x ] && [ "$y" -eq $want_y ]; then
-  pass "window ${w}x${h} at $x,$y on the ${screen_w}x${screen_h} screen"
-else
-  fail "window ${w}x${h} at $x,$y, expected $want_x,$want_y"
-fi
+check_placement window "$x" "$y" "$w" "$h" $screen_w $screen_h
 
 same_size() {
   local now
@@ -142,17 +139,7 @@ same_size() {
     fail "$1 changed the size to ${nw}x${nh}"
   fi
 }
-xdotool windowsize "$window" 400 300
-sleep 0.5
-same_size "a resize request to 400x300"
-xdotool mousemove $((x + w * 3 / 4)) $((y + h * 3 / 4)) keydown alt mousedown 3 sleep 0.1 \
-  mousemove_relative --sync 60 60 sleep 0.1 mousemove_relative --sync 60 60 sleep 0.1 \
-  mouseup 3 keyup alt
-sleep 0.5
-same_size "dragging the frame 120 pixels bigger"
-"$probe" maximize "$window"
-sleep 0.5
-same_size "a request to maximise"
+check_pinned_size "$window" "$x" "$y" "$w" "$h" 0.5 "$probe"
 # A user's double click on the caption, which wine draws.
 xdotool mousemove $((x + 60)) $((y + 10)) click --repeat 2 --delay 80 1
 sleep 0.5
@@ -286,6 +273,59 @@ if wait_for 10 find_box; then
 else
   fail "no help box after F1"
 fi
+
+# --- after a box the keyboard is back in the field that had it ------------------------------
+# With another program's window beside rflevel, each box is closed by Enter and by a click on
+# its OK button; the next keys typed must land in the field that had the focus, and none in the
+# other program. Each round ends with the six texts of 107 dBμV.
+another_program_start $((x + w + 20)) "$y"
+field_centre() { echo "$((cx + 67)) $((cy + 12 + 24 * ($1 - 1)))"; }
+close_box() { # close_box Enter|click
+  if [ "$1" = Enter ]; then
+    xdotool key Return
+  else
+    local at
+    at=$("$wine" "$reader" --box-ok 2>>"$scratch/reader.log" | tr -d '\r')
+    [ -n "$at" ] && xdotool mousemove $at click 1
+  fi
+}
+keys_round() { # keys_round BOX HOW FIELD KEYS_BEFORE KEYS_AFTER
+  local kind=$1 how=$2 k=$3 others
+  others=$(another_program_keys)
+  # The user comes back to rflevel from the other program (this openbox focuses by request,
+  # not by a click) and clicks the field.
+  xdotool windowactivate --sync "$window" 2>/dev/null
+  xdotool mousemove $(field_centre "$k") click 1 sleep 0.1 key End
+  # shellcheck disable=SC2086
+  xdotool key --delay 60 $4
+  if ! wait_for 10 find_box; then
+    fail "no $kind box to close by $how"
+    return
+  fi
+  sleep 0.3
+  close_box "$how"
+  wait_for 10 no_box || fail "the $kind box is still open after $how"
+  sleep 0.3
+  # shellcheck disable=SC2086
+  xdotool key --delay 60 $5
+  if wait_for 10 texts_typed; then
+    pass "after the $kind box closed by $how the next keys land in Edit$k"
+  else
+    fail "after the $kind box closed by $how the fields read: $(read_fields | head -n 6 | tr '\n' '|')"
+  fi
+  if [ "$(another_program_keys)" -eq "$others" ]; then
+    pass "the other program gets no key after the $kind box closed by $how"
+  else
+    fail "the other program got $(($(another_program_keys) - others)) keys after the $kind box closed by $how"
+  fi
+}
+# Edit1 holds 107: BackSpace leaves 10, F1 opens the help box, and 7 afterwards makes it 107.
+keys_round help Enter 1 "BackSpace F1" 7
+keys_round help click 1 "BackSpace F1" 7
+# Edit6 holds 1 (mW): BackSpace empties it, and -5 is a negative level, whose 5 is refused with
+# the error box; afterwards BackSpace empties it again and 1 makes it 1 mW once more.
+keys_round error Enter 6 "BackSpace minus 5" "BackSpace 1"
+keys_round error click 6 "BackSpace minus 5" "BackSpace 1"
 
 # --- closing the window ends the program with exit status 0 ---------------------------------
 check_closing app_pid 15 "$probe" close "$window"

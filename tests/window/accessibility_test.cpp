@@ -15,7 +15,6 @@
 #include "window_test_support.h"
 
 using rflevel::Unit;
-using window_test::BoxCatcher;
 
 Q_DECLARE_METATYPE(rflevel::Unit)
 
@@ -45,13 +44,10 @@ QAccessibleInterface* Accessible(QObject* object) {
 
 }  // namespace
 
-class AccessibilityTest : public QObject {
+class AccessibilityTest : public window_test::MainWindowTest {
   Q_OBJECT
 
  private:
-  BoxCatcher boxes_;
-  std::unique_ptr<TForm1> form_;
-
   // The field of `u` holding `typed`, typed key by key, with the caret after its first character.
   AdmittingEdit* Prepared(Unit u, const QString& typed) {
     AdmittingEdit* field = form_->Field(u);
@@ -62,21 +58,12 @@ class AccessibilityTest : public QObject {
   }
 
  private Q_SLOTS:
-  void init() {
-    form_ = window_test::ShowMainWindow();
-    QVERIFY(form_ != nullptr);
-  }
-  void cleanup() {
-    QVERIFY2(boxes_.Take().isEmpty(), "a box was shown that the test did not expect");
-    form_.reset();
-  }
-
   void theWindowIsAFrameNamedByItsCaptionOverAPlainPane() {
     QAccessibleInterface* window = Accessible(form_.get());
     QAccessibleInterface* panel = Accessible(form_->Panel1);
 
     QCOMPARE(window->role(), QAccessible::Window);
-    QCOMPARE(window->text(QAccessible::Name), QString::fromUtf8(kMainCaption));
+    QCOMPARE(window->text(QAccessible::Name), QString::fromUtf8(rflevel::form::kMainCaption));
     QVERIFY(window->actionInterface()->actionNames().contains(rflevel_window::kHelpActionName));
     QCOMPARE(panel->role(), QAccessible::Pane);
     QCOMPARE(panel->text(QAccessible::Name), QString());
@@ -116,7 +103,7 @@ class AccessibilityTest : public QObject {
 
     const QList<window_test::SeenBox> seen = boxes_.Take();
     QCOMPARE(seen.size(), 1);
-    QCOMPARE(seen.first().text, QString::fromUtf8(kHelpText));
+    QCOMPARE(seen.first().text, QString::fromUtf8(rflevel::form::kHelpText));
   }
 
   void anEditThroughTheInterfaceEndsAsThePasteOverTheSameRange_data() {

@@ -13,7 +13,6 @@
 #include "window_test_support.h"
 
 using window_test::Answer;
-using window_test::BoxCatcher;
 using window_test::SeenBox;
 
 Q_DECLARE_METATYPE(window_test::Answer)
@@ -30,13 +29,10 @@ QPoint Centre(const QRect& r) { return {r.x() + r.width() / 2, r.y() + r.height(
 
 }  // namespace
 
-class BoxesTest : public QObject {
+class BoxesTest : public window_test::MainWindowTest {
   Q_OBJECT
 
  private:
-  BoxCatcher boxes_;
-  std::unique_ptr<TForm1> form_;
-
   // The one box that the last action showed.
   SeenBox OnlyBox() {
     const QList<SeenBox> boxes = boxes_.Take();
@@ -54,16 +50,6 @@ class BoxesTest : public QObject {
   }
 
  private Q_SLOTS:
-  void init() {
-    boxes_.SetAnswer(Answer::kClickOk);
-    form_ = window_test::ShowMainWindow();
-    QVERIFY(form_ != nullptr);
-  }
-  void cleanup() {
-    QVERIFY2(boxes_.Take().isEmpty(), "a box was shown that the test did not expect");
-    form_.reset();
-  }
-
   // --- the help menu ---
 
   void thePopupMenuHoldsTheOneHelpItem() {

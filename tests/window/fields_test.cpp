@@ -13,7 +13,6 @@
 #include "window_test_support.h"
 
 using rflevel::Unit;
-using window_test::BoxCatcher;
 using window_test::CoreText;
 using window_test::CoreTexts;
 using window_test::FieldTexts;
@@ -59,29 +58,15 @@ void Paste(QWidget* widget, const QString& text) {
 
 }  // namespace
 
-class FieldsTest : public QObject {
+class FieldsTest : public window_test::MainWindowTest {
   Q_OBJECT
 
  private:
-  BoxCatcher boxes_;
-  std::unique_ptr<TForm1> form_;
   AdmittingEdit* field(Unit u) const { return form_->Field(u); }
   // Puts a text into a field that no level would give, so that any write shows.
   void MarkStale(Unit u) { field(u)->SetFieldBytes("stale"); }
 
  private Q_SLOTS:
-  void init() {
-    rflevel::SetDecimalSeparator('.');
-    form_ = window_test::ShowMainWindow();
-    QVERIFY(form_ != nullptr);
-  }
-  void cleanup() {
-    QVERIFY2(boxes_.Take().isEmpty(), "a box was shown that the test did not expect");
-    form_.reset();
-    QGuiApplication::clipboard()->clear();
-    rflevel::SetDecimalSeparator('.');
-  }
-
   // --- typed keys ---
 
   void typingIntoAFieldRewritesTheOtherFiveWithTheCoreTexts_data() {

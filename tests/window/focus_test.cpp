@@ -12,7 +12,6 @@
 #include "window_test_support.h"
 
 using rflevel::Unit;
-using window_test::BoxCatcher;
 using window_test::MenuCatcher;
 
 namespace {
@@ -45,25 +44,13 @@ std::unique_ptr<QWidget> ActivateOtherWindow() {
 
 }  // namespace
 
-class FocusTest : public QObject {
+class FocusTest : public window_test::MainWindowTest {
   Q_OBJECT
 
  private:
-  BoxCatcher boxes_;
-  std::unique_ptr<TForm1> form_;
-
   static QWidget* Focused() { return QApplication::focusWidget(); }
 
  private Q_SLOTS:
-  void init() {
-    form_ = window_test::ShowMainWindow();
-    QVERIFY(form_ != nullptr);
-  }
-  void cleanup() {
-    QVERIFY2(boxes_.Take().isEmpty(), "a box was shown that the test did not expect");
-    form_.reset();
-  }
-
   void edit1HasTheFocusOnceTheWindowIsShown() { QCOMPARE(Focused(), form_->Edit1); }
 
   void aDigitTypedRightAfterTheStartGoesIntoEdit1() {

@@ -17,7 +17,6 @@
 #include "window_test_support.h"
 
 using rflevel::Unit;
-using window_test::BoxCatcher;
 
 namespace {
 
@@ -51,25 +50,10 @@ QString MissingGlyphs(const QFont& font, const QString& text) {
 
 }  // namespace
 
-class FontTest : public QObject {
+class FontTest : public window_test::MainWindowTest {
   Q_OBJECT
 
- private:
-  BoxCatcher boxes_;
-  std::unique_ptr<TForm1> form_;
-
  private Q_SLOTS:
-  void init() {
-    rflevel::SetDecimalSeparator('.');
-    form_ = window_test::ShowMainWindow();
-    QVERIFY(form_ != nullptr);
-  }
-  void cleanup() {
-    QVERIFY2(boxes_.Take().isEmpty(), "a box was shown that the test did not expect");
-    form_.reset();
-    rflevel::SetDecimalSeparator('.');
-  }
-
   void theWidestTextsTheDisplayCanWriteFitAFieldByItsFontMetrics() {
     // State: the window as built. Action: the widest 23-character texts measured in the font of
     // each field. Expected: each fits the room the field gives its text.
@@ -189,8 +173,9 @@ class FontTest : public QObject {
     for (const QLabel* label : form_->Panel1->findChildren<QLabel*>()) {
       QCOMPARE(MissingGlyphs(label->font(), label->text()), QString());
     }
-    QCOMPARE(MissingGlyphs(form_->font(), QString::fromUtf8(kMainCaption)), QString());
-    QCOMPARE(MissingGlyphs(form_->font(), QString::fromUtf8(kHelpText)), QString());
+    QCOMPARE(MissingGlyphs(form_->font(), QString::fromUtf8(rflevel::form::kMainCaption)),
+             QString());
+    QCOMPARE(MissingGlyphs(form_->font(), QString::fromUtf8(rflevel::form::kHelpText)), QString());
     QCOMPARE(MissingGlyphs(form_->font(), QString::fromUtf8("帮助")), QString());
     QCOMPARE(MissingGlyphs(form_->font(), "dB" + mu + "V"), QString());
   }

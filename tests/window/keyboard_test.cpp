@@ -13,16 +13,15 @@
 
 using rflevel::Unit;
 using window_test::Answer;
-using window_test::BoxCatcher;
 using window_test::MenuCatcher;
 
-class KeyboardTest : public QObject {
+class KeyboardTest : public window_test::MainWindowTest {
   Q_OBJECT
 
- private:
-  BoxCatcher boxes_;
-  std::unique_ptr<TForm1> form_;
+ public:
+  KeyboardTest() : MainWindowTest(Answer::kEscape) {}
 
+ private:
   static QWidget* Focused() { return QApplication::focusWidget(); }
   // The offscreen platform does not give the activation back once a popup menu has closed, as a
   // window manager does.
@@ -32,17 +31,6 @@ class KeyboardTest : public QObject {
   }
 
  private Q_SLOTS:
-  void init() {
-    boxes_.SetAnswer(Answer::kEscape);
-    form_ = window_test::ShowMainWindow();
-    QVERIFY(form_ != nullptr);
-  }
-  void cleanup() {
-    QVERIFY2(boxes_.Take().isEmpty(), "a box was shown that the test did not expect");
-    form_.reset();
-    rflevel::SetDecimalSeparator('.');
-  }
-
   void aLevelIsEnteredInEveryFieldByTabAndTyping() {
     // State: the window as started, the focus in Edit1. Action: in each field in turn, "12"
     // typed over whatever the field shows, then Tab. Expected: each time the other five fields
@@ -119,7 +107,7 @@ class KeyboardTest : public QObject {
 
       const QList<window_test::SeenBox> seen = boxes_.Take();
       QCOMPARE(seen.size(), 1);
-      QCOMPARE(seen.first().text, QString::fromUtf8(kHelpText));
+      QCOMPARE(seen.first().text, QString::fromUtf8(rflevel::form::kHelpText));
       QVERIFY(seen.first().closed_by_answer);
       QVERIFY(QTest::qWaitForWindowActive(form_.get()));
       QCOMPARE(Focused(), field);

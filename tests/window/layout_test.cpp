@@ -17,73 +17,37 @@
 #include <cmath>
 
 #include "platform_choice.h"
+#include "rflevel/form/form.h"
 #include "window_test_support.h"
 
-using window_test::BoxCatcher;
-
-class LayoutTest : public QObject {
+class LayoutTest : public window_test::MainWindowTest {
   Q_OBJECT
 
- private:
-  BoxCatcher boxes_;
-  std::unique_ptr<TForm1> form_;
-
  private Q_SLOTS:
-  void init() {
-    form_ = window_test::ShowMainWindow();
-    QVERIFY(form_ != nullptr);
-  }
-  void cleanup() {
-    QVERIFY2(boxes_.Take().isEmpty(), "a box was shown that the test did not expect");
-    form_.reset();
-  }
-
   void eachComponentHasTheNameKindParentGeometryAndTextOfTheLayout_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
+    // Names and places as the form describes them (its own tests pin them to the pixel).
+    const auto geometry = [](const rflevel::form::Rect& r) {
+      return QRect(r.left, r.top, r.width, r.height);
+    };
     const QString mu = QString(QChar(0x03bc));
+    const QString captions[] = {"dB" + mu + "V   ", "dBmV   ",   "dBm   ",
+                                "dBW   ",           mu + "V   ", "mW   "};
     QTest::newRow("Panel1") << "Panel1"
                             << "QFrame"
-                            << "Form1" << QRect(0, 0, 185, 148) << "";
-    QTest::newRow("Edit1") << "Edit1"
-                           << "QLineEdit"
-                           << "Panel1" << QRect(2, 2, 130, 21) << "";
-    QTest::newRow("Label1") << "Label1"
-                            << "QLabel"
-                            << "Panel1" << QRect(140, 5, 35, 13) << "dB" + mu + "V   ";
-    QTest::newRow("Edit2") << "Edit2"
-                           << "QLineEdit"
-                           << "Panel1" << QRect(2, 26, 130, 21) << "";
-    QTest::newRow("Label2") << "Label2"
-                            << "QLabel"
-                            << "Panel1" << QRect(140, 29, 37, 13) << "dBmV   ";
-    QTest::newRow("Edit3") << "Edit3"
-                           << "QLineEdit"
-                           << "Panel1" << QRect(2, 50, 130, 21) << "";
-    QTest::newRow("Label3") << "Label3"
-                            << "QLabel"
-                            << "Panel1" << QRect(140, 53, 30, 13) << "dBm   ";
-    QTest::newRow("Edit4") << "Edit4"
-                           << "QLineEdit"
-                           << "Panel1" << QRect(2, 74, 130, 21) << "";
-    QTest::newRow("Label5") << "Label5"
-                            << "QLabel"
-                            << "Panel1" << QRect(140, 77, 33, 13) << "dBW   ";
-    QTest::newRow("Edit5") << "Edit5"
-                           << "QLineEdit"
-                           << "Panel1" << QRect(2, 98, 130, 21) << "";
-    QTest::newRow("Label6") << "Label6"
-                            << "QLabel"
-                            << "Panel1" << QRect(140, 101, 22, 13) << mu + "V   ";
-    QTest::newRow("Edit6") << "Edit6"
-                           << "QLineEdit"
-                           << "Panel1" << QRect(2, 122, 130, 21) << "";
-    QTest::newRow("Label7") << "Label7"
-                            << "QLabel"
-                            << "Panel1" << QRect(140, 125, 28, 13) << "mW   ";
+                            << "Form1" << geometry(rflevel::form::kPanelPlace) << "";
+    for (const rflevel::Unit u : rflevel::kUnits) {
+      const rflevel::form::Row& row = rflevel::form::RowOf(u);
+      QTest::newRow(row.edit_name) << row.edit_name << "QLineEdit"
+                                   << "Panel1" << geometry(rflevel::form::FieldPlace(u)) << "";
+      QTest::newRow(row.label_name)
+          << row.label_name << "QLabel"
+          << "Panel1" << geometry(rflevel::form::LabelPlace(u)) << captions[rflevel::Index(u)];
+    }
   }
   void eachComponentHasTheNameKindParentGeometryAndTextOfTheLayout() {
     QFETCH(QString, name);

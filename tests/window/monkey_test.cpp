@@ -622,7 +622,7 @@ class MonkeyTest : public QObject {
     for (const SeenBox& box : seen) {
       if (box.icon == QMessageBox::Critical) {
         errors.append(box);
-      } else if (box.text == QString::fromUtf8(kHelpText)) {
+      } else if (box.text == QString::fromUtf8(rflevel::form::kHelpText)) {
         ++help;
       } else {
         problems += "\n  an unknown box: " + Quoted(box.text);

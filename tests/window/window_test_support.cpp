@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -11,7 +13,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "rflevel/decimal_separator.h"
 #include "rflevel/number_display.h"
+#include "unit_relations.h"
 
 namespace window_test {
 
@@ -143,6 +147,20 @@ void MenuCatcher::Choose(QMenu* menu) {
     QTest::keyClick(menu, Qt::Key_Return);
   }
   if (menu->isVisible()) menu->hide();
+}
+
+void MainWindowTest::init() {
+  rflevel::SetDecimalSeparator('.');
+  boxes_.SetAnswer(answer_);
+  form_ = ShowMainWindow();
+  QVERIFY(form_ != nullptr);
+}
+
+void MainWindowTest::cleanup() {
+  QVERIFY2(boxes_.Take().isEmpty(), "a box was shown that the test did not expect");
+  form_.reset();
+  QGuiApplication::clipboard()->clear();
+  rflevel::SetDecimalSeparator('.');
 }
 
 }  // namespace window_test

@@ -84,6 +84,27 @@ class BoxCatcher : public QObject {
   QList<SeenBox> boxes_;
 };
 
+// The fixture of the window tests: each test gets a new main window, shown and active, with the
+// decimal separator ".", and boxes answered with `answer`; after it no box may have been shown
+// that the test did not take, and the clipboard is empty again. Derived test classes declare
+// only their own test slots.
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ protected:
+  explicit MainWindowTest(Answer answer = Answer::kClickOk) : answer_(answer) {}
+
+  BoxCatcher boxes_;
+  std::unique_ptr<TForm1> form_;
+
+ private Q_SLOTS:
+  void init();
+  void cleanup();
+
+ private:
+  Answer answer_;
+};
+
 // Chooses the item whose caption starts with `choice` (the line edit's own caption such as
 // "&Paste", as translated; empty: none) in every menu shown while it lives, and records the
 // captions of the items each offered.

@@ -3,8 +3,10 @@
 # (openbox) and checks what the X server sees: the caption, the always-on-top state, the opacity
 # property, the pinned size, the placement of the frame, that keys typed through the server
 # reach Edit1 and rewrite the other fields on screen, that long numbers are shown whole, that F1
-# opens the help box centred by its frame, and that the menu key and Shift+F10 open the field's
-# editing menu.
+# opens the help box centred by its frame, that the menu key and Shift+F10 open the field's
+# editing menu, and that after the help box and the error box, closed by Enter or by a click on
+# OK, the keys typed next land in the field that had the focus and not in another program's
+# window beside rflevel.
 #
 #   x11_window_test.sh RFLEVEL PROBE OPENBOX_RC ARTIFACT_DIR
 #
@@ -22,7 +24,7 @@ if [ ! -x "$rflevel" ]; then
   exit 77
 fi
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/x-session.sh"
-if missing=$(missing_tool Xvfb openbox xprop xwininfo xdotool import convert); then
+if missing=$(missing_tool Xvfb openbox xprop xwininfo xdotool xev import convert); then
   echo "FAIL: $missing is missing (scripts/install-deps.sh installs it)"
   exit 1
 fi
@@ -42,6 +44,7 @@ rm -f "$artifacts"/*.png
 x_session_begin
 app_pid=""
 x_session_stop_first app_pid
+source "$(dirname "${BASH_SOURCE[0]}")/another_program.sh"
 
 # --- the X server, on a display number of its own, and the window manager --------------------
 x_session_start ${screen_w}x${screen_h} "$openbox_rc"
@@ -136,13 +139,7 @@ else
 fi
 
 # --- placement: left = (screen width - W) div 2, top = (screen height - H) div 3 ---------------
-want_x=$(((screen_w - fw) / 2))
-want_y=$(((screen_h - fh) / 3))
-if [ "$fx" -eq $want_x ] && [ "$fy" -eq $want_y ]; then
-  pass "frame ${fw}x${fh} at $fx,$fy on the ${screen_w}x${screen_h} screen"
-else
-  fail "frame ${fw}x${fh} at $fx,$fy, expected $want_x,$want_y"
-fi
+check_placement frame "$fx" "$fy" "$fw" "$fh" $screen_w $screen_h
 
 # --- pinned size ----------------------------------------------------------------------------
 before_size="$(geometry "$frame") $(geometry "$client")"
@@ -157,21 +154,7 @@ same_size() {
     fail "$1 changed the size: frame and client now $now"
   fi
 }
-# A program's request, as any X client may send it.
-xdotool windowsize "$client" 400 300
-sleep 0.3
-same_size "a resize request to 400x300"
-# A user's drag: openbox resizes with Alt and the right button from anywhere in the frame.
-# The pointer starts in the frame's lower right quarter, so openbox pulls that corner.
-xdotool mousemove $((fx + fw * 3 / 4)) $((fy + fh * 3 / 4)) keydown alt mousedown 3 sleep 0.1 \
-  mousemove_relative --sync 60 60 sleep 0.1 mousemove_relative --sync 60 60 sleep 0.1 \
-  mouseup 3 keyup alt
-sleep 0.3
-same_size "dragging the frame 120 pixels bigger"
-# Maximising, asked the way a task bar asks.
-"$probe" maximize "$client"
-sleep 0.3
-same_size "a request to maximise"
+check_pinned_size "$client" "$fx" "$fy" "$fw" "$fh" 0.3 "$probe"
 state=$(property "$client" _NET_WM_STATE)
 if [[ "$state" == *MAXIMIZED* ]]; then
   fail "the window took a maximised state: $state"
@@ -318,6 +301,71 @@ for keys in Menu shift+F10; do
     fail "$keys opens no menu"
   fi
 done
+
+# --- after a box the keyboard is back in the field that had it ------------------------------
+# With another program's window beside rflevel, each box is closed by Enter and by a click on
+# its OK button; the keys typed next must land in the field that had the focus (the other
+# fields then show what they showed for the same level before), and none in the other program.
+read -r fx fy fw fh _ <<<"$(geometry "$frame")"
+another_program_start $((fx + fw + 20)) "$fy"
+fields_shot() { # fields_shot PNG K...: the pixels of the fields K, which have no caret
+  local k
+  screenshot "$1" || return 1
+  for k in "${@:2}"; do field_pixels "$1" "$k"; done
+}
+close_box() { # close_box Enter|click
+  if [ "$1" = Enter ]; then
+    xdotool key Return
+  else
+    # The box's one button, OK, stands in its lower right corner, some 80x24 pixels.
+    read -r bx by bw bh _ <<<"$(geometry "$box")"
+    xdotool mousemove $((bx + bw - 50)) $((by + bh - 25)) click 1
+  fi
+}
+keys_round() { # keys_round BOX HOW FIELD REFERENCE_KEYS KEYS_BEFORE KEYS_AFTER OTHER_FIELDS...
+  local kind=$1 how=$2 k=$3 others reference
+  others=$(another_program_keys)
+  # The user comes back to rflevel from the other program (this openbox focuses by request,
+  # not by a click) and clicks the field.
+  xdotool windowactivate --sync "$client" 2>/dev/null
+  xdotool mousemove $(field_centre "$k") click 1 sleep 0.1 key ctrl+a
+  # shellcheck disable=SC2086
+  xdotool type --delay 40 -- "$4"
+  sleep 0.3
+  reference=$(fields_shot "$scratch/reference.png" "${@:7}")
+  # shellcheck disable=SC2086
+  xdotool key --delay 60 $5
+  if ! wait_for 10 find_box; then
+    fail "no $kind box to close by $how"
+    return
+  fi
+  sleep 0.3
+  close_box "$how"
+  if ! wait_for 5 bash -c "! xdotool search --onlyvisible --pid $app_pid 2>/dev/null | grep -qx $((box))"; then
+    fail "the $kind box is still open after $how"
+  fi
+  sleep 0.3
+  # shellcheck disable=SC2086
+  xdotool key --delay 60 $6
+  landed() { [ "$(fields_shot "$scratch/landed.png" "${@:7}")" = "$reference" ]; }
+  if wait_for 5 landed "$@"; then
+    pass "after the $kind box closed by $how the next keys land in Edit$k"
+  else
+    fail "after the $kind box closed by $how the next keys did not land in Edit$k"
+  fi
+  if [ "$(another_program_keys)" -eq "$others" ]; then
+    pass "the other program gets no key after the $kind box closed by $how"
+  else
+    fail "the other program got $(($(another_program_keys) - others)) keys after the $kind box closed by $how"
+  fi
+}
+# Edit1 at 107: BackSpace leaves 10, F1 opens the help box, and 7 afterwards makes it 107 again.
+keys_round help Enter 1 107 "BackSpace F1" 7 2 3 4 5 6
+keys_round help click 1 107 "BackSpace F1" 7 2 3 4 5 6
+# Edit6 at 2 mW, then 1: BackSpace empties it, and -5 is a negative level, whose 5 is refused
+# with the error box; afterwards BackSpace empties it again and 2 makes it 2 mW once more.
+keys_round error Enter 6 2 "ctrl+a 1 BackSpace minus 5" "BackSpace 2" 1 2 3 4 5
+keys_round error click 6 2 "ctrl+a 1 BackSpace minus 5" "BackSpace 2" 1 2 3 4 5
 
 # --- closing the window ends the program with exit status 0 ---------------------------------
 # Asked the way a task bar asks; the window manager passes it on as WM_DELETE_WINDOW.

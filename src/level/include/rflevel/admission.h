@@ -26,14 +26,7 @@
 #include <string>
 #include <string_view>
 
-#include "rflevel/unit.h"
-
 namespace rflevel {
-
-// A level to hand on to the other fields, or NoValue: nothing to propagate. NoValue is distinct
-// from every level, 4294967295 included.
-using Propagation = std::optional<double>;
-inline constexpr std::nullopt_t NoValue = std::nullopt;
 
 inline constexpr char kBackspace = '\b';
 inline constexpr char kRefusedKey = '\0';
@@ -47,32 +40,10 @@ struct TextSelection {
 
 inline TextSelection CaretAtEnd(std::string_view text) { return {text.size(), 0}; }
 
-// Whether `key` may be typed into a field at all (with `separator` as decimal separator).
-bool IsAdmittedKey(char key, char separator);
-
 // The text a field holding `text` would hold once `key` is applied at `selection`: the
 // selection replaced by the key; a backspace deletes the selection, else the byte before the
 // caret. Nothing for a backspace at position 0 with nothing selected: it changes nothing.
 std::optional<std::string> CandidateText(std::string_view text, char key, TextSelection selection);
-
-// The verdict on one edit.
-struct Admission {
-  bool apply = false;  // the field takes the candidate
-  Propagation level;   // what the other fields must show, in the field's own unit
-};
-
-// Reads a candidate of a field of unit `u`. `key` is an admitted key; it is set to
-// kRefusedKey when the candidate is unreadable. Returns the level to hand on, or NoValue for
-// an empty text, a lone "-", a zero in uV or mW, and every unreadable text.
-Propagation ReadCandidate(std::string_view candidate, Unit u, char& key);
-
-// Judges an edit that turns `current` into `candidate` in a field of unit `u`.
-Admission AdmitEdit(std::string_view current, std::string_view candidate, Unit u);
-
-// Judges a typed key at `selection` in a field of unit `u` holding `current`, with the current
-// decimal separator. On return `key` is unchanged when the field must apply it, kRefusedKey
-// when it must not. Returns the level to hand on, or NoValue.
-Propagation AdmitKey(std::string_view current, Unit u, char& key, TextSelection selection);
 
 }  // namespace rflevel
 

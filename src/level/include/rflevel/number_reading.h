@@ -17,8 +17,6 @@
 #define RFLEVEL_NUMBER_READING_H_
 
 #include <optional>
-#include <stdexcept>
-#include <string>
 #include <string_view>
 
 namespace rflevel {
@@ -30,16 +28,6 @@ std::optional<long double> TryReadNumber(std::string_view text, char separator);
 
 // The same with the current decimal separator.
 std::optional<long double> TryReadNumber(std::string_view text);
-
-// The failure of ReadNumber; what() is "'TEXT' is not a valid floating point value" with the
-// text exactly as passed.
-class ConversionError : public std::runtime_error {
- public:
-  explicit ConversionError(std::string_view text);
-};
-
-// TryReadNumber with the current separator, throwing ConversionError on an unreadable text.
-long double ReadNumber(std::string_view text);
 
 }  // namespace rflevel
 

@@ -38,10 +38,6 @@ struct UpdateOutcome {
   std::optional<Fault> fault;  // the fault that stopped the update; then apply is false
 };
 
-// Writes the five fields other than `source` from `level` given in `source`'s unit, in field
-// order, stopping at the first fault.
-std::optional<Fault> Propagate(FieldAccess& fields, Unit source, double level);
-
 // A key typed into field `u` at `selection`, with the current decimal separator.
 UpdateOutcome TypeKey(FieldAccess& fields, Unit u, char key, TextSelection selection);
 

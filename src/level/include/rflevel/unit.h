@@ -9,8 +9,6 @@
 #include <optional>
 #include <string_view>
 
-#include "rflevel/checked.h"
-
 namespace rflevel {
 
 // Field order, top to bottom. The underlying value is the field's index (0 to 5).
@@ -47,18 +45,6 @@ std::string_view AsciiUnitName(Unit u);
 std::string_view LabelText(Unit u);
 // Accepts the names above and the ASCII spellings "dBuV" and "uV", case as written.
 std::optional<Unit> ParseUnitName(std::string_view name);
-
-// The reference level `b` (dBuV) of `level` given in `u`, computed in extended precision and
-// rounded to double:  dBuV: x;  dBmV: x + 60;  dBm: x + 107;  dBW: x + 137;
-// uV: 20 log10(x);  mW: 10 log10(x) + 107.
-// Faults only for the linear units: x = 0 (either sign) -> kDivisionByZero, x < 0 ->
-// kInvalidOperation. Never throws, never allocates.
-Checked<double> ToReference(Unit u, double level);
-
-// The level in `u` of the reference level `b`, in extended precision:  dBuV: b;  dBmV: b - 60;
-// dBm: b - 107;  dBW: b - 137;  uV: 10^(b/20);  mW: 10^((b - 107)/10).
-// Faults only with kOverflow, from the power of ten (see PowerOfTen).
-Checked<long double> FromReference(Unit u, double b);
 
 }  // namespace rflevel
 

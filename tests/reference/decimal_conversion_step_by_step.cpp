@@ -6,6 +6,8 @@
 //   3. If y >= 10^18: y := y / 10, rounded to extended, and E := E + 1.
 //   4. N := y rounded to a whole number: the 18 digits r1 ... r18.
 //   5. Half-up on r16 to 15 digits, the carry running left; trailing zeros dropped.
+#include "decimal_conversion_step_by_step.h"
+
 #include <charconv>
 #include <cstdint>
 #include <cstring>

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "rflevel/checked.h"
+#include "checked.h"
 
 namespace rflevel {
 
