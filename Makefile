@@ -1,17 +1,22 @@
-# The two commands of the README: `make run` and `make test`. Both install what is missing,
-# configure and build first.
+# The commands of the README: `make run`, `make check` (the short loop: build/ and its tests)
+# and `make test` (every stage). Each installs what is missing, configures and builds first.
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CMAKE_ARGS ?=
 FUZZ_SECONDS ?= 180
 
+# Every build and test run of CMake and CTest, the workflow presets' too, runs JOBS at a time.
+export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
+export CTEST_PARALLEL_LEVEL := $(JOBS)
+
 # The package groups of scripts/install-deps.sh a target installs first, and whether its build
 # has the tests: building, running, installing and packaging need no test tool.
 DEPS        = build
 BUILD_TESTS = OFF
+check: DEPS = build test
+check: BUILD_TESTS = ON
 test: DEPS = build test windows
-test: BUILD_TESTS = ON
 bench: DEPS = build bench windows
 windows: DEPS = build windows
 fuzz: DEPS = build fuzz
@@ -19,18 +24,17 @@ fuzz: DEPS = build fuzz
 # What `make install` put in place, for `make uninstall`.
 INSTALL_RECORD = $(BUILD)/install-record.txt
 
-.PHONY: all deps configure build run test bench fuzz install uninstall package clean
+.PHONY: all deps configure build run check test bench fuzz install uninstall package clean
 
 all: build
 
 deps:
 	@bash scripts/install-deps.sh $(DEPS)
 
-# The build that is run, tested, installed and packaged has the hardening flags of Debian's
-# packages.
+# The build that is run, tested, installed and packaged: the `dev` preset (the hardening flags
+# of Debian's packages), with the tests only for the targets that run them.
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRFLEVEL_HARDENING=ON \
-	  -DRFLEVEL_BUILD_TESTS=$(BUILD_TESTS) $(CMAKE_ARGS) >/dev/null
+	@cmake --preset dev -B $(BUILD) -DRFLEVEL_BUILD_TESTS=$(BUILD_TESTS) $(CMAKE_ARGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -38,16 +42,42 @@ build: configure
 run: build
 	@bash scripts/run.sh $(BUILD)
 
-# Every test of the ordinary build, then all of them again built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the core's and the tool's tests under valgrind's memcheck.
-test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@JOBS=$(JOBS) bash scripts/sanitize.sh $(BUILD)-asan
-	@bash scripts/memcheck.sh $(BUILD)
+# The short loop: build/ with its tests, and every test of build/ (the core's unit tests, the
+# tool's end-to-end tests, the window's tests offscreen and on Xvfb, the fuzz corpora).
+check: build
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Every stage, the Linux tests first so that a fault there shows first, then the others in the
+# order of the README. Each stage prints a line as it starts and one with its verdict and time
+# (scripts/stage.sh; its output is in $(BUILD)/test-stages/); the first that fails ends the
+# run. Each stage is a target of its own too: `make test-aarch64` runs that one alone. The
+# cross builds compare their rflevel-cli with the one of build/.
+STAGE = @bash scripts/stage.sh $(BUILD)/test-stages
+
+test: deps
+# First, what the home folders hold: the run must leave them as it found them.
+	@bash scripts/home-check.sh snapshot $(HOME_SNAPSHOT)
+	$(STAGE) linux "build/ and its tests (make check)" $(MAKE) --no-print-directory check
+	$(STAGE) format "the format check" $(MAKE) --no-print-directory format-check
+	$(STAGE) windows "the Windows build, its packages and its tests under wine" \
+	  $(MAKE) --no-print-directory windows-test
+	$(STAGE) clang "the build with clang, every warning an error, and its tests" \
+	  $(MAKE) --no-print-directory test-clang
+	$(STAGE) arm64 "the arm64 cross build, its tests under qemu-user, the differential" \
+	  $(MAKE) --no-print-directory test-aarch64
+	$(STAGE) asan "the build with AddressSanitizer and UBSan, and its tests" \
+	  $(MAKE) --no-print-directory test-asan
+	$(STAGE) memcheck "the core's and the tool's tests under valgrind's memcheck" \
+	  $(MAKE) --no-print-directory memcheck
+# Last, whether the whole run left the home folders as they were at its start: every test
+# writes only into its build tree (scripts/home-check.sh).
+	$(STAGE) home "the home folders as the run found them" \
+	  bash scripts/home-check.sh compare $(HOME_SNAPSHOT)
+
+HOME_SNAPSHOT = $(BUILD)/home-snapshot.txt
 
 bench: deps
-	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DRFLEVEL_BUILD_BENCH=ON \
-	  -DRFLEVEL_BUILD_TESTS=OFF >/dev/null
+	@cmake --preset bench -B $(BUILD)-bench -DRFLEVEL_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@bash scripts/bench.sh $(BUILD)-bench
 
@@ -69,50 +99,65 @@ package: build
 clean:
 	@rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz
 
-# ---- Windows x64: cross-built with mingw-w64 in build-windows/, tested under wine ----
+# ---- the stages of `make test` after the Linux one ----
+# The cross builds (Windows, arm64) and memcheck need build/ with its tests: the reference
+# rflevel-cli and the tools of the differential tests are built there.
+.PHONY: format-check windows-test test-clang test-aarch64 test-asan memcheck
+format-check windows-test test-clang test-aarch64 test-asan memcheck: DEPS = build test windows
+windows-test test-aarch64 memcheck: BUILD_TESTS = ON
+
+# clang-format 14 over every C++ source.
+format-check: deps
+	@bash scripts/format-check.sh
+
+# The Windows programs, their zip and installer, and their tests under wine, in build-windows/
+# (the `windows` workflow preset).
+windows-test: build
+	@cmake --workflow --preset windows
+
+# Everything built with clang, every warning an error, and every test, in build-clang/ (the `ci`
+# workflow preset).
+test-clang: deps
+	@cmake --workflow --preset ci
+
+# The core and the tool cross-built for arm64 in build-aarch64/, every test under qemu-user and
+# the differential sessions against build/ (the `aarch64` workflow preset).
+test-aarch64: build
+	@cmake --workflow --preset aarch64
+
+# Everything built with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ and every
+# test; any sanitizer report fails.
+test-asan: deps
+	@bash scripts/sanitize.sh
+
+# The core's and the tool's tests of build/ under valgrind's memcheck.
+memcheck: build
+	@bash scripts/memcheck.sh $(BUILD)
+
+# ---- Windows x64: cross-built with mingw-w64 in build-windows/ ----
 # `make windows` builds rflevel.exe and rflevel-cli.exe and packs the zip and the installer;
-# `make test` runs their tests too (the Linux build's rflevel-cli is the reference of the
-# differential test); `make bench` gives their sizes.
+# `make bench` gives their sizes.
 WINDOWS_BUILD := build-windows
 
-.PHONY: windows windows-test windows-bench windows-clean
+.PHONY: windows windows-bench windows-clean
 
 windows: deps
 	@cmake --preset windows -DRFLEVEL_REFERENCE_BUILD=$(abspath $(BUILD)) >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	@cmake --build $(WINDOWS_BUILD) --target package-windows
 
-windows-test: build windows
-	@cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
-
 windows-bench: windows
 	@bash scripts/windows-sizes.sh $(WINDOWS_BUILD)
 
-test: windows-test
 bench: windows-bench
 clean: windows-clean
 windows-clean:
 	@rm -rf $(WINDOWS_BUILD)
 
-# ---- habits, a second compiler and a second machine, all part of `make test` ----
-# The format check (clang-format 14); the build with clang, every warning an error, and its
-# tests; the core and the tool cross-built for arm64, their tests under qemu-user, and the same
-# random typing sessions through both rflevel-cli builds.
-.PHONY: format-check test-clang test-aarch64 clean-more
-test: format-check test-clang test-aarch64
-
-format-check: deps
-	@bash scripts/format-check.sh
-
-test-clang: deps
-	@JOBS=$(JOBS) bash scripts/preset-test.sh ci $(BUILD)-clang
-
-test-aarch64: build
-	@JOBS=$(JOBS) bash scripts/aarch64-test.sh $(BUILD)-aarch64 $(BUILD)
-
+.PHONY: clean-more
 clean: clean-more
 clean-more:
-	@rm -rf $(BUILD)-clang $(BUILD)-aarch64
+	@rm -rf build-clang build-aarch64
 
 # Start-up of rflevel.exe beside a bare Win32 window with the same controls, under wine.
 .PHONY: windows-startup-bench

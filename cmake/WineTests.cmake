@@ -2,11 +2,11 @@
 #
 # GoogleTest is built from Debian's sources with the cross compiler. Each test runs with
 # WINEPREFIX set to a prefix that the fixture test `wine.prefix` makes afresh once per run
-# (scripts/wine-prefix.sh), headless, in the build tree; `wine.stop` ends its wineserver and
-# removes it (0.7 GB) after the last test.
+# (scripts/wine-prefix.sh), headless, in the build tree, with a home folder of its own;
+# `wine.stop` ends its wineserver and removes it (0.7 GB) after the last test.
 #
-# gtest_discover_tests would run each test program under wine at build time, before any prefix
-# exists, so here a test program is one CTest test that runs all of its cases.
+# A GoogleTest program is one CTest test that runs all of its cases (rflevel_gtest, in
+# GoogleTestPrograms.cmake).
 
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -18,13 +18,18 @@ foreach(lib gtest gtest_main gmock gmock_main)
   endif()
 endforeach()
 
-include(GoogleTest)
-
 # Cached, so that folders outside tests/ see them too.
 set(RFLEVEL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix CACHE INTERNAL "")
+# The prefix's own home and XDG folders, and no menu builder, as scripts/wine-prefix.sh makes
+# it: wine writes nothing into the user's home.
+set(home ${RFLEVEL_WINE_PREFIX}/home)
 set(RFLEVEL_WINE_ENVIRONMENT
-  "WINEPREFIX=${RFLEVEL_WINE_PREFIX}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml="
+  "WINEPREFIX=${RFLEVEL_WINE_PREFIX}" "WINEDEBUG=-all"
+  "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d"
+  "HOME=${home}" "XDG_CONFIG_HOME=${home}/.config" "XDG_DATA_HOME=${home}/.local/share"
+  "XDG_CACHE_HOME=${home}/.cache" "XDG_STATE_HOME=${home}/.local/state"
   CACHE INTERNAL "")
+unset(home)
 
 add_test(NAME wine.prefix
   COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/wine-prefix.sh --fresh --headless
@@ -39,21 +44,4 @@ set_tests_properties(wine.stop PROPERTIES
 function(rflevel_wine_test test)
   set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED wine_prefix)
   set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${RFLEVEL_WINE_ENVIRONMENT})
-endfunction()
-
-function(gtest_discover_tests target)
-  cmake_parse_arguments(arg "NO_PRETTY_TYPES;NO_PRETTY_VALUES" "TEST_PREFIX" "EXTRA_ARGS;PROPERTIES"
-                        ${ARGN})
-  add_test(NAME ${arg_TEST_PREFIX}${target} COMMAND ${target} ${arg_EXTRA_ARGS})
-  # PROPERTIES NAME VALUE...: a list value (ENVIRONMENT "A=1;B=2") arrives split, so a new
-  # property starts at each word that is a property name, not an assignment.
-  set(name "")
-  foreach(word IN LISTS arg_PROPERTIES)
-    if(word MATCHES "^[A-Z_]+$")
-      set(name ${word})
-    elseif(name)
-      set_property(TEST ${arg_TEST_PREFIX}${target} APPEND PROPERTY ${name} "${word}")
-    endif()
-  endforeach()
-  rflevel_wine_test(${arg_TEST_PREFIX}${target})
 endfunction()

@@ -78,7 +78,7 @@ complete_line() {
   printf '%s\n' "${COMPREPLY[@]}" | sed 's|/$||' | LC_ALL=C sort
 }
 
-all_units="dBW dBm dBmV dBuV dBμV mW uV μV"
+all_units="V W dBV dBW dBm dBmV dBpW dBuV dBuW dBμV dBμW mV mW nV nW pW uV uW μV μW"
 # check LINE EXPECTED: EXPECTED is the offers, space-separated, in C order.
 check() {
   local line=$1 expected=$2
@@ -92,14 +92,24 @@ check() {
   fi
 }
 
-check "rflevel-cli --f" "--format --from"
-check "rflevel-cli --" "-- --format --from --header --help --keys --no-header --to --version"
-check "rflevel-cli --from " "$all_units"
+check "rflevel-cli --f" "--field --format --from"
+check "rflevel-cli --" "-- --delimiter --field --format --from --header --header-lines --help \
+--impedance --keys --no-header --to --version"
+check "rflevel-cli --from " "V W auto dBV dBW dBm dBmV dBpW dBuV dBuW dBμV dBμW mV mW nV nW pW uV \
+uW μV μW"
+check "rflevel-cli --from a" "auto"
 check "rflevel-cli --from dBm" "dBm dBmV"
 check "rflevel-cli --from=dBm" "dBm dBmV"
-check "rflevel-cli --to u" "uV"
+check "rflevel-cli --to u" "uV uW"
 check "rflevel-cli --from dBm --to " "$all_units"
-check "rflevel-cli --to=m" "mW"
+check "rflevel-cli --to=m" "mV mW"
+check "rflevel-cli --impedance " "50 600 75"
+check "rflevel-cli --from dBm --delimiter " "\$'\\t' ,"
+check "rflevel-cli --impedance 7" "75"
+check "rflevel-cli --from dBm --field " ""
+check "rflevel-cli --from dBm --field 3 " "day1 levels.txt log.tsv"
+check "rflevel-cli --from dBm --delimiter , --header-lines 1 l" "levels.txt log.tsv"
+check "rflevel-cli --impedance 75 -30 dBm" "dBm dBmV"
 check "rflevel-cli --format " "csv json text tsv"
 check "rflevel-cli --format t" "text tsv"
 check "rflevel-cli --format=j" "json"
@@ -109,8 +119,8 @@ check "rflevel-cli --from dBm --format csv l" "levels.txt log.tsv"
 check "rflevel-cli --from dBm -- " "day1 levels.txt log.tsv"
 check "rflevel-cli -30 " "$all_units"
 check "rflevel-cli -30 dBm" "dBm dBmV"
-check "rflevel-cli --format json 0.001 m" "mW"
-check "rflevel-cli -- -30 dB" "dBW dBm dBmV dBuV dBμV"
+check "rflevel-cli --format json 0.001 m" "mV mW"
+check "rflevel-cli -- -30 dB" "dBV dBW dBm dBmV dBpW dBuV dBuW dBμV dBμW"
 check "rflevel-cli -30 dBm " ""
 check "rflevel-cli -3" ""
 check "rflevel-cli " ""

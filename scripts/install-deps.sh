@@ -37,8 +37,9 @@ test=(
   valgrind
   # the package, the manual pages and the shell completion, checked by their real readers
   lintian man-db bash-completion
-  # rflevel-cli's tests read its csv and json back with Python
-  python3
+  # rflevel-cli's tests read its csv and json back with Python, and check its other units and
+  # impedances against GNU units
+  python3 units
   # the accessibility test: a D-Bus session, the accessibility bus, Debian's AT-SPI client and
   # a clipboard to paste from
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi xclip

@@ -11,8 +11,17 @@
 #                 texts without any X server (for in-process tests); without it, wine draws
 #                 on $DISPLAY
 #
-# Run the programs with WINEPREFIX=DIR (and WINEDEBUG=-all for quiet output) and the loader
-# /usr/lib/wine/wine64.
+# Wine writes into the home folder: the menu builder (winemenubuilder.exe) puts a desktop entry,
+# icons and a menu for every shortcut a program makes, and wineboot links the prefix's user
+# folders to the home's Desktop, Documents and the like. So the prefix has a home of its own,
+# DIR/home, with the XDG folders in it, and the menu builder is switched off, in the prefix's
+# settings too, so that a run leaves nothing outside DIR.
+#
+# Run the programs with WINEPREFIX=DIR, HOME=DIR/home, XDG_CONFIG_HOME=DIR/home/.config,
+# XDG_DATA_HOME=DIR/home/.local/share, XDG_CACHE_HOME=DIR/home/.cache,
+# XDG_STATE_HOME=DIR/home/.local/state, WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d
+# (and WINEDEBUG=-all for quiet output) and the loader /usr/lib/wine/wine64
+# (cmake/WineTests.cmake and scripts/x-session.sh set them so).
 set -euo pipefail
 
 fresh=0
@@ -34,8 +43,10 @@ cjk_font=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
 mkdir -p "$(dirname "$1")"
 dir=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 export WINEPREFIX=$dir WINEDEBUG=-all
-# No prompts to install Mono or Gecko, which no program here needs.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config XDG_DATA_HOME=$dir/home/.local/share \
+  XDG_CACHE_HOME=$dir/home/.cache XDG_STATE_HOME=$dir/home/.local/state
+# No prompts to install Mono or Gecko, which no program here needs, and no menu entries.
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
 stamp=$dir/.rflevel-prefix
 
 exec 9>"$dir.lock"
@@ -51,6 +62,7 @@ fi
 
 if [ ! -e "$stamp" ]; then
   rm -rf "$dir"
+  mkdir -p "$HOME"
   "$wine" wineboot --init >/dev/null 2>&1
   wineserver -w
   fontdir=$dir/drive_c/windows/Fonts
@@ -71,6 +83,10 @@ trap 'rm -f "$reg"' EXIT
   echo '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink]'
   echo "\"Tahoma\"=hex(7):$link"
   echo "\"Tahoma Bold\"=hex(7):$link"
+  echo
+  # Also for a program started in the prefix without WINEDLLOVERRIDES.
+  echo '[HKEY_CURRENT_USER\Software\Wine\DllOverrides]'
+  echo '"winemenubuilder.exe"=""'
   echo
   echo '[HKEY_CURRENT_USER\Software\Wine\Drivers]'
   if [ "$headless" -eq 1 ]; then

@@ -4,9 +4,13 @@
 The same column of dBm levels (two decimals, -120 to +30 dBm, a fixed seed) goes through
   rflevel-cli --from dBm             all six units, TSV with a header, to /dev/null
   units -t  (lines "dBm(LEVEL)" and "mW", as units reads a conversion from stdin)
-both from standard input and pinned to core 0 with taskset. Reported: the levels per second
-of each (the best of RUNS runs, by wall-clock time), their ratio, and rflevel-cli's peak
-resident memory for 10^4 and 10^7 lines. Figures only, no verdict.
+both from standard input and pinned to core 0 with taskset. Then a log of the same levels as
+CSV of five fields (a timestamp, a frequency, the level, a channel, a quoted note), through
+  rflevel-cli --from dBm --delimiter , --field 3 --format csv   (all six units)
+Reported: the levels (rows) per second of each (the best of RUNS runs, by wall-clock time),
+the ratio of the first two, and rflevel-cli's peak resident memory for 10^4 and 10^7 lines,
+bare and as the CSV log.
+Figures only, no verdict.
   usage: batch_bench.py PATH_TO_RFLEVEL_CLI
 Environment: RUNS (default 5), LEVELS (default 2000000), UNITS_LEVELS (default 20000).
 """
@@ -40,6 +44,20 @@ def write_column(path, count):
         f.write(b"".join(line.encode() + b"\n" for line in levels(rest)))
 
 
+def write_log(path, count):
+    """count CSV lines of five fields, the level third, in blocks of 10^4 distinct lines."""
+    rng = random.Random(9)
+    lines = ["2026-12-25T04:%02d:%02d.%03d,%d,%s,ch%02d,\"ok, %d\"\n" %
+             (i // 60 % 60, i % 60, i % 1000, rng.randrange(10 ** 6, 6 * 10 ** 9), level, i % 64,
+              i % 7) for i, level in enumerate(levels(10000))]
+    block = "".join(lines).encode()
+    with open(path, "wb") as f:
+        whole, rest = divmod(count, 10000)
+        for _ in range(whole):
+            f.write(block)
+        f.write("".join(lines[:rest]).encode())
+
+
 def measure(command, input_path):
     """Wall seconds of one run with stdin from input_path, stdout dropped."""
     with open(input_path, "rb") as stdin, open(os.devnull, "wb") as devnull:
@@ -70,6 +88,14 @@ try:
     print("rflevel-cli --from dBm: %d levels in %.3f s: %.3g levels/s (six units each)" %
           (LEVELS, cli_seconds, cli_rate))
 
+    log = os.path.join(work, "log.csv")
+    write_log(log, LEVELS)
+    log_seconds = best(PIN + [CLI, "--from", "dBm", "--delimiter", ",", "--field", "3",
+                              "--format", "csv"], log)
+    print("rflevel-cli --from dBm --delimiter , --field 3 --format csv: %d rows of five fields "
+          "in %.3f s: %.3g rows/s (six units each)" % (LEVELS, log_seconds, LEVELS / log_seconds))
+    os.remove(log)
+
     if shutil.which("units"):
         pairs = os.path.join(work, "units-input")
         with open(pairs, "w") as f:
@@ -86,11 +112,17 @@ try:
     for count in (10 ** 4, 10 ** 7):
         path = os.path.join(work, "rss-%d" % count)
         write_column(path, count)
+        log = os.path.join(work, "rss-log-%d" % count)
+        write_log(log, count)
         if os.path.exists("/usr/bin/time"):
             rss = peak_rss(PIN + [CLI, "--from", "dBm"], path)
-            print("peak RSS for %8d lines: %6d KiB" % (count, rss))
+            log_rss = peak_rss(PIN + [CLI, "--from", "dBm", "--delimiter", ",", "--field", "3",
+                                      "--format", "csv"], log)
+            print("peak RSS for %8d lines: %6d KiB; as a CSV log of five fields: %6d KiB" %
+                  (count, rss, log_rss))
         else:
             print("GNU time is not installed: no memory figures")
         os.remove(path)
+        os.remove(log)
 finally:
     shutil.rmtree(work)

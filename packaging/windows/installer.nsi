@@ -9,6 +9,12 @@
 ; administrator who chooses so, for every user (into Program Files), with a Start-menu shortcut
 ; and an entry in "Apps & features". Silently: setup.exe /S /CurrentUser or /S /AllUsers; the
 ; uninstaller takes /S and the same mode.
+;
+; Neither of them touches an installation while rflevel.exe runs: they ask for it to be closed
+; (Retry, Cancel); silently they end at once with status 2 and change nothing. A waiting
+; caller gets the uninstaller's own status by running a copy of uninstall.exe from outside the
+; folder with /S _?=FOLDER, as the uninstaller itself otherwise copies itself away and returns
+; before it has done anything.
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -56,16 +62,48 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}, MIT License"
 
+; rflevel.exe holds this mutex from its start to its end (src/win32/main.cpp). While it runs,
+; its files are in use: an uninstaller would remove the Start-menu entry and the uninstall key
+; but leave the program and its folder behind, with nothing left to remove them, and an
+; installer would leave a mixture of two versions.
+!define RUNNING_MUTEX "Global\rflevel-running"
+!define SYNCHRONIZE 0x00100000
+!define ERROR_ACCESS_DENIED 5
+
+; Asks for rflevel to be closed until it is, or the user cancels; silently, and on Cancel, ends
+; the (un)installer with status 2 before it has changed anything.
+!macro REFUSE_WHILE_RUNNING un
+  Function ${un}RefuseWhileRunning
+    check:
+      System::Call 'kernel32::OpenMutexW(i ${SYNCHRONIZE}, i 0, w "${RUNNING_MUTEX}") p.r0 ?e'
+      Pop $1
+      ; A mutex of another user's rflevel may be closed to this account: it exists all the same.
+      ${If} $0 P= 0
+      ${AndIf} $1 <> ${ERROR_ACCESS_DENIED}
+        Return
+      ${EndIf}
+      System::Call 'kernel32::CloseHandle(p r0)'
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+        "${PRODUCT} is running. Close it, then choose Retry." /SD IDCANCEL IDRETRY check
+      SetErrorLevel 2
+      Quit
+  FunctionEnd
+!macroend
+!insertmacro REFUSE_WHILE_RUNNING ""
+!insertmacro REFUSE_WHILE_RUNNING "un."
+
 Function .onInit
   ${IfNot} ${RunningX64}
     MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} needs 64-bit Windows."
     Abort
   ${EndIf}
+  Call RefuseWhileRunning
   SetRegView 64
   !insertmacro MULTIUSER_INIT
 FunctionEnd
 
 Function un.onInit
+  Call un.RefuseWhileRunning
   SetRegView 64
   !insertmacro MULTIUSER_UNINIT
 FunctionEnd

@@ -1,8 +1,10 @@
 #include "command_line.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "level_conversion.h"
+#include "rflevel/number_reading.h"
 #include "unit_argument.h"
 
 namespace rflevel::cli {
@@ -14,7 +16,8 @@ constexpr std::string_view kHelpText =
     "  or:  rflevel-cli [OPTION]... --from UNIT [FILE]...\n"
     "  or:  rflevel-cli --keys < COMMANDS\n"
     "Converts signal levels on 50-ohm equipment between dB\u03BCV, dBmV, dBm, dBW, \u03BCV\n"
-    "and mW, exactly as the rflevel window does.\n"
+    "and mW, exactly as the rflevel window does, and the other units of RF work,\n"
+    "at any impedance.\n"
     "\n"
     "VALUE UNIT       converts one level. In the text format: six lines, one per\n"
     "                 unit, each the level as the window shows it, a TAB and the\n"
@@ -28,6 +31,22 @@ constexpr std::string_view kHelpText =
     "                 error and a message with the file name and line number. A\n"
     "                 UTF-8 byte-order mark at the start of a file is skipped, CR LF\n"
     "                 line ends work, a line may be up to 1 MiB long.\n"
+    "--from auto      each line, or its --field, writes its unit after the value:\n"
+    "                 \"-30 dBm\", \"-30dBm\", \"1.5 mW\"; units may differ from line\n"
+    "                 to line. A missing or unknown unit is an error row.\n"
+    "--field N        the level is field N (1 is the first) of each line; the row\n"
+    "                 is the line's fields, unchanged, then the values. Fields are\n"
+    "                 parted by blanks, or by --delimiter.\n"
+    "--delimiter X    the byte X parts the fields (implies --field 1). \",\" reads\n"
+    "                 CSV, with RFC 4180 quotes; --delimiter=$'\\t' reads TSV.\n"
+    "--header-lines N the first N lines of each file are passed through, not\n"
+    "                 converted. With --header (the default) the last of them,\n"
+    "                 followed by the unit names, is the row of names; with\n"
+    "                 --field and no header lines there is no row of names.\n"
+    "--impedance OHMS the exact relations of this resistance: dB\u03BCV = dBm + 90\n"
+    "                 + 10 log10(OHMS). Without it, the window's: dB\u03BCV = dBm + 107,\n"
+    "                 107 being the exact 106.9897... for 50 ohms rounded; so\n"
+    "                 --impedance 50 gives 0 dBm as 106.98970004336 dB\u03BCV.\n"
     "--to UNIT        writes this unit; repeat it for more, in the order wanted.\n"
     "                 Without it: all six, in the order above.\n"
     "--format FORMAT  text: for people (the default with VALUE UNIT); the rows of\n"
@@ -42,8 +61,9 @@ constexpr std::string_view kHelpText =
     "                 the locale. A row ends with an error column, empty when the\n"
     "                 level was converted; in json an \"error\" member instead of\n"
     "                 the values.\n"
-    "--header         starts tsv, csv and text rows with a row of names (default).\n"
-    "--no-header      writes no such row.\n"
+    "--header         starts tsv, csv and text rows with a row of names (default),\n"
+    "                 or puts it in place of the last --header-lines line.\n"
+    "--no-header      writes no such row; header lines are still passed through.\n"
     "--keys           replays typing, one command a line, from standard input:\n"
     "                   type N TEXT   types each byte of TEXT at the end of field N\n"
     "                   back N [K]    K backspaces (default 1) at the end of field N\n"
@@ -56,14 +76,28 @@ constexpr std::string_view kHelpText =
     "-h, --help       shows this text.\n"
     "--version        shows the version.\n"
     "\n"
-    "UNIT is one of dBuV dBmV dBm dBW uV mW, or dB\u03BCV \u03BCV with the Greek mu or the\n"
-    "micro sign. Case matters: mW is not MW.\n"
+    "UNIT is one of dBuV dBmV dBm dBW uV mW, the window's six, or V mV nV dBV W uW\n"
+    "nW pW dBuW dBpW; dB\u03BCV \u03BCV \u03BCW dB\u03BCW with the Greek mu or the micro sign.\n"
+    "Case matters: mW is not MW.\n"
     "\n"
     "Exit status: 0 done; 1 a level with no equivalent, an arithmetic fault, a line\n"
     "that could not be converted, a file that could not be read, or output that\n"
     "failed; 2 bad arguments or a malformed command.\n";
 
-enum class Option { kHelp, kVersion, kKeys, kFrom, kTo, kFormat, kHeader, kNoHeader };
+enum class Option {
+  kHelp,
+  kVersion,
+  kKeys,
+  kFrom,
+  kTo,
+  kFormat,
+  kHeader,
+  kNoHeader,
+  kImpedance,
+  kField,
+  kDelimiter,
+  kHeaderLines,
+};
 
 struct OptionName {
   std::string_view name;
@@ -72,11 +106,22 @@ struct OptionName {
 };
 
 constexpr OptionName kOptions[] = {
-    {"--help", Option::kHelp, {}},     {"--version", Option::kVersion, {}},
-    {"--keys", Option::kKeys, {}},     {"--from", Option::kFrom, "a unit"},
-    {"--to", Option::kTo, "a unit"},   {"--format", Option::kFormat, "a format"},
-    {"--header", Option::kHeader, {}}, {"--no-header", Option::kNoHeader, {}},
+    {"--help", Option::kHelp, {}},
+    {"--version", Option::kVersion, {}},
+    {"--keys", Option::kKeys, {}},
+    {"--from", Option::kFrom, "a unit"},
+    {"--to", Option::kTo, "a unit"},
+    {"--format", Option::kFormat, "a format"},
+    {"--header", Option::kHeader, {}},
+    {"--no-header", Option::kNoHeader, {}},
+    {"--impedance", Option::kImpedance, "a resistance in ohms"},
+    {"--field", Option::kField, "a field number"},
+    {"--delimiter", Option::kDelimiter, "a delimiter"},
+    {"--header-lines", Option::kHeaderLines, "a number of lines"},
 };
+
+// The --from choice of a unit written on each line.
+constexpr std::string_view kUnitOnLine = "auto";
 
 constexpr std::string_view kSeeHelp = " (see rflevel-cli --help)";
 
@@ -89,6 +134,31 @@ std::optional<Format> ReadFormat(std::string_view name) {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A count of decimal digits only, at most `largest`.
+std::optional<std::size_t> ReadCount(std::string_view text, std::size_t largest) {
+  if (text.empty()) return std::nullopt;
+  std::size_t n = 0;
+  for (char c : text) {
+    if (!IsDigit(c)) return std::nullopt;
+    n = n * 10 + static_cast<std::size_t>(c - '0');
+    if (n > largest) return std::nullopt;
+  }
+  return n;
+}
+
+// Far beyond any log's count of fields or header lines.
+constexpr std::size_t kLargestCount = 1000000000;
+
+// A resistance as a level is read (with "." or the user's separator), above zero and finite.
+std::optional<double> ReadOhms(std::string_view text, char separator) {
+  std::optional<long double> value = TryReadNumber(text, separator);
+  if (!value) value = TryReadNumber(text, '.');
+  if (!value) return std::nullopt;
+  const auto ohms = static_cast<double>(*value);
+  if (!(ohms > 0.0) || std::isinf(ohms)) return std::nullopt;
+  return ohms;
+}
 
 CommandLine Error(std::string message) { return {std::nullopt, std::move(message)}; }
 
@@ -106,6 +176,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, char separato
   bool keys = false;
   bool other_options = false;  // anything but --keys
   bool options_ended = false;
+  bool batch_only = false;  // --field, --delimiter or --header-lines
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (options_ended || arg.size() < 2 || arg[0] != '-' || IsDigit(arg[1]) || arg[1] == '.' ||
@@ -147,8 +218,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, char separato
         keys = true;
         break;
       case Option::kFrom:
+        if (value == kUnitOnLine) {
+          if (options.from) return Error("option '--from' given twice, with different units");
+          options.unit_on_line = true;
+          break;
+        }
+        if (options.unit_on_line) {
+          return Error("option '--from' given twice, with different units");
+        }
+        [[fallthrough]];
       case Option::kTo: {
-        const std::optional<Unit> unit = ReadUnitArgument(value);
+        const std::optional<RfUnit> unit = ReadUnitArgument(value);
         if (!unit) return Error(UnknownUnitMessage(value));
         if (known->option == Option::kFrom) {
           if (options.from && *options.from != *unit) {
@@ -157,7 +237,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, char separato
           options.from = unit;
         } else {
           if (std::find(options.to.begin(), options.to.end(), *unit) != options.to.end()) {
-            return Error("unit " + std::string(AsciiUnitName(*unit)) + " given twice to '--to'");
+            return Error("unit " + std::string(AsciiRfUnitName(*unit)) + " given twice to '--to'");
           }
           options.to.push_back(*unit);
         }
@@ -175,6 +255,36 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, char separato
       case Option::kNoHeader:
         options.header = false;
         break;
+      case Option::kImpedance:
+        options.impedance = ReadOhms(value, separator);
+        if (!options.impedance) {
+          return Error("cannot read " + Quoted(value) +
+                       " as an impedance (give a positive finite resistance in ohms)");
+        }
+        break;
+      case Option::kField: {
+        const std::optional<std::size_t> field = ReadCount(value, kLargestCount);
+        if (!field || *field == 0) {
+          return Error("cannot read " + Quoted(value) + " as a field number (1 is the first)");
+        }
+        options.field = *field;
+        batch_only = true;
+        break;
+      }
+      case Option::kDelimiter:
+        if (value.size() != 1 || value[0] == '\n') {
+          return Error("the delimiter must be one byte, not " + Quoted(value));
+        }
+        options.delimiter = value[0];
+        batch_only = true;
+        break;
+      case Option::kHeaderLines: {
+        const std::optional<std::size_t> lines = ReadCount(value, kLargestCount);
+        if (!lines) return Error("cannot read " + Quoted(value) + " as a number of lines");
+        options.header_lines = *lines;
+        batch_only = true;
+        break;
+      }
     }
   }
   if (keys) {
@@ -184,12 +294,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, char separato
     options.mode = Mode::kKeys;
     return {std::move(options), {}};
   }
-  if (options.to.empty()) options.to.assign(kUnits.begin(), kUnits.end());
-  if (options.from) {
+  if (options.to.empty()) {
+    for (Unit u : kUnits) options.to.push_back(AsRfUnit(u));
+  }
+  if (options.from || options.unit_on_line) {
     options.mode = Mode::kBatch;
+    if (options.delimiter && options.field == 0) options.field = 1;
     options.format = format.value_or(Format::kTsv);
     if (options.operands.empty()) options.operands.push_back("-");
     return {std::move(options), {}};
+  }
+  if (batch_only) {
+    return Error("'--field', '--delimiter' and '--header-lines' need '--from'" +
+                 std::string(kSeeHelp));
   }
   if (options.operands.size() != 2) {
     return Error("expected VALUE UNIT, --from UNIT [FILE]... or --keys" + std::string(kSeeHelp));

@@ -4,7 +4,9 @@
 //   rflevel-cli [OPTION]... --from UNIT [FILE]... one level a line ("-" or none: standard input)
 //   rflevel-cli --keys                           a replay of typing, from standard input
 //   rflevel-cli -h | --help | --version
-// Options: --to UNIT (repeatable), --format FORMAT, --header, --no-header. An option's value
+// Options: --to UNIT (repeatable), --format FORMAT, --header, --no-header, --impedance OHMS;
+// with --from also --field N, --delimiter X, --header-lines N. "--from auto": each line (or
+// field) writes its unit after its value. An option's value
 // follows it as the next argument or after "=" (--format json, --format=json). Options and
 // operands may come in any order; "--" ends the options. An argument that starts with "-" and
 // a digit, "." or the decimal separator is an operand, so a negative VALUE needs no "--".
@@ -16,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rflevel/unit.h"
+#include "rflevel/rf_unit.h"
 #include "row_format.h"
 
 namespace rflevel::cli {
@@ -25,10 +27,17 @@ enum class Mode { kConvert, kBatch, kKeys, kHelp, kVersion };
 
 struct Options {
   Mode mode = Mode::kConvert;
-  std::optional<Unit> from;       // kBatch: the unit of every line
-  std::vector<Unit> to;           // the units to write, in this order; all six when none given
+  std::optional<RfUnit> from;     // kBatch: the unit of every line
+  bool unit_on_line = false;      // kBatch, "--from auto": each line says its unit
+  std::vector<RfUnit> to;         // the units to write, in this order; the six when none given
   Format format = Format::kText;  // kText for kConvert, kTsv for kBatch unless given
   bool header = true;
+  std::optional<double> impedance;  // ohms; none: the window's relations (107 dB)
+  // kBatch: the field of each line that holds the level, from 1; 0: the whole line. Set by
+  // --field, or 1 when only --delimiter is given.
+  std::size_t field = 0;
+  std::optional<char> delimiter;      // none: blanks
+  std::size_t header_lines = 0;       // the lines at the start of each file that are passed through
   std::vector<std::string> operands;  // kConvert: VALUE and UNIT; kBatch: the files
 };
 

@@ -19,7 +19,7 @@
 namespace {
 
 using namespace rflevel::cli;
-using rflevel::Unit;
+using rflevel::RfUnit;
 
 int Fail(int status, const std::string& message) {
   ReportError(message);
@@ -33,10 +33,11 @@ int Finish(Output& out) {
 int Convert(const Options& options, Output& out) {
   const std::string& value = options.operands[0];
   const std::string& unit_name = options.operands[1];
-  const std::optional<Unit> unit = ReadUnitArgument(unit_name);
+  const std::optional<RfUnit> unit = ReadUnitArgument(unit_name);
   if (!unit) return Fail(kExitBadUsage, UnknownUnitMessage(unit_name));
   StringFields fields;
-  const Judgement judgement = ConvertLevel(fields, *unit, value);
+  const Judgement judgement =
+      ConvertLevel(fields, *unit, value, RelationsFor(options.impedance, options.to));
   switch (judgement.verdict) {
     case Verdict::kConverted:
       break;
@@ -47,10 +48,10 @@ int Convert(const Options& options, Output& out) {
       return Fail(kExitNoLevel, ProblemMessage(judgement, *unit, value));
   }
   if (options.format == Format::kText) {
-    for (Unit u : options.to) {
+    for (RfUnit u : options.to) {
       out.Write(fields.Text(u));
       out.Write('\t');
-      out.Write(rflevel::UnitName(u));
+      out.Write(rflevel::RfUnitName(u));
       out.Write('\n');
     }
   } else {

@@ -34,16 +34,13 @@ void WriteJsonString(Output& out, std::string_view text) {
 
 }  // namespace
 
-RowWriter::RowWriter(Format format, std::vector<Unit> columns, Output& out)
+RowWriter::RowWriter(Format format, std::vector<RfUnit> columns, Output& out)
     : format_(format), columns_(std::move(columns)), out_(out) {
-  for (std::size_t i = 0; i < columns_.size(); ++i) {
-    json_keys_.push_back((i == 0 ? "{\"" : "\",\"") + std::string(AsciiUnitName(columns_[i])) +
-                         "\":\"");
-  }
+  for (RfUnit u : columns_) json_keys_.push_back("\"" + std::string(AsciiRfUnitName(u)) + "\":\"");
 }
 
-std::string_view RowWriter::Name(Unit u) const {
-  return format_ == Format::kText ? UnitName(u) : AsciiUnitName(u);
+std::string_view RowWriter::Name(RfUnit u) const {
+  return format_ == Format::kText ? RfUnitName(u) : AsciiRfUnitName(u);
 }
 
 void RowWriter::Field(std::string_view text) {
@@ -59,9 +56,28 @@ void RowWriter::Field(std::string_view text) {
   out_.Write(text);
 }
 
-void RowWriter::Header() {
-  if (format_ == Format::kJson) return;
-  for (Unit u : columns_) {
+void RowWriter::Input(const InputFields& input) {
+  if (format_ == Format::kJson) return JsonArray("fields", input);
+  for (std::string_view field : input) {
+    Field(field);
+    Separator();
+  }
+}
+
+void RowWriter::JsonArray(std::string_view key, const InputFields& input) {
+  out_.Write('"');
+  out_.Write(key);
+  out_.Write("\":[");
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    out_.Write(i == 0 ? "\"" : ",\"");
+    WriteJsonString(out_, input[i]);
+    out_.Write('"');
+  }
+  out_.Write(']');
+}
+
+void RowWriter::Names() {
+  for (RfUnit u : columns_) {
     Field(Name(u));
     Separator();
   }
@@ -69,39 +85,71 @@ void RowWriter::Header() {
   out_.Write('\n');
 }
 
-void RowWriter::Row(const StringFields& fields) {
+void RowWriter::Header() {
+  if (format_ == Format::kJson) return;
+  Names();
+}
+
+void RowWriter::HeaderLine(const InputFields* input, std::string_view line, bool names) {
   if (format_ == Format::kJson) {
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
-      out_.Write(json_keys_[i]);
-      WriteJsonString(out_, fields.Text(columns_[i]));
-    }
-    out_.Write(columns_.empty() ? "{}\n" : "\"}\n");
+    out_.Write('{');
+    JsonArray("header", input ? *input : InputFields{line});
+    out_.Write("}\n");
     return;
   }
-  for (Unit u : columns_) {
+  if (input) Input(*input);
+  if (names) return Names();
+  for (std::size_t i = 0; i < columns_.size(); ++i) Separator();
+  out_.Write('\n');
+}
+
+void RowWriter::Row(const StringFields& fields, const InputFields* input) {
+  if (format_ == Format::kJson) {
+    out_.Write('{');
+    if (input) Input(*input);
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+      if (i > 0 || input) out_.Write(',');
+      out_.Write(json_keys_[i]);
+      WriteJsonString(out_, fields.Text(columns_[i]));
+      out_.Write('"');
+    }
+    out_.Write("}\n");
+    return;
+  }
+  if (input) Input(*input);
+  for (RfUnit u : columns_) {
     Field(fields.Text(u));
     Separator();
   }
   out_.Write('\n');  // the error column is empty
 }
 
-void RowWriter::ErrorRow(std::string_view error) {
+void RowWriter::ErrorRow(std::string_view error, const InputFields* input) {
   if (format_ == Format::kJson) {
-    out_.Write("{\"error\":\"");
+    out_.Write('{');
+    if (input) {
+      Input(*input);
+      out_.Write(',');
+    }
+    out_.Write("\"error\":\"");
     WriteJsonString(out_, error);
     out_.Write("\"}\n");
     return;
   }
+  if (input) Input(*input);
   for (std::size_t i = 0; i < columns_.size(); ++i) Separator();
   Field(error);
   out_.Write('\n');
 }
 
-void RowWriter::EmptyRow() {
+void RowWriter::EmptyRow(const InputFields* input) {
   if (format_ == Format::kJson) {
-    out_.Write("{}\n");
+    out_.Write('{');
+    if (input) Input(*input);
+    out_.Write("}\n");
     return;
   }
+  if (input) Input(*input);
   for (std::size_t i = 0; i < columns_.size(); ++i) Separator();
   out_.Write('\n');
 }

@@ -11,6 +11,11 @@
 // A row that could not be converted has empty texts and its error (tsv, csv, text), or only an
 // "error" member (json). An empty row (for an empty input line) has empty texts and no error,
 // or is {} in json. Rows end with LF.
+// A row of a log's line (--field) starts with the line's fields, unchanged, before the values:
+//   tsv   12:00<TAB>-30<TAB>77<TAB>...<TAB>     csv  12:00,-30,77,...,
+//   json  {"fields":["12:00","-30"],"dBuV":"77",...}
+// and a header line is its fields followed by the names, or by empty columns (json:
+// {"header":["time","level"]}).
 #ifndef RFLEVEL_CLI_ROW_FORMAT_H_
 #define RFLEVEL_CLI_ROW_FORMAT_H_
 
@@ -19,7 +24,7 @@
 #include <vector>
 
 #include "output.h"
-#include "rflevel/unit.h"
+#include "rflevel/rf_unit.h"
 #include "string_fields.h"
 
 namespace rflevel::cli {
@@ -29,23 +34,33 @@ enum class Format { kText, kTsv, kCsv, kJson };
 class RowWriter {
  public:
   // `columns`: the units to write, in this order.
-  RowWriter(Format format, std::vector<Unit> columns, Output& out);
+  RowWriter(Format format, std::vector<RfUnit> columns, Output& out);
+
+  // The fields of a log's line, which its row starts with; none for a row of values alone.
+  using InputFields = std::vector<std::string_view>;
 
   // The unit names and "error" (nothing in json, which names them in every row).
   void Header();
-  void Row(const StringFields& fields);
-  void ErrorRow(std::string_view error);
-  void EmptyRow();
+  // A header line passed through: its fields (or, with none, a row of names or an empty row),
+  // then the names when `names`, else empty columns.
+  void HeaderLine(const InputFields* input, std::string_view line, bool names);
+  void Row(const StringFields& fields, const InputFields* input = nullptr);
+  void ErrorRow(std::string_view error, const InputFields* input = nullptr);
+  void EmptyRow(const InputFields* input = nullptr);
 
  private:
   void Field(std::string_view text);
   void Separator() { out_.Write(format_ == Format::kCsv ? ',' : '\t'); }
-  std::string_view Name(Unit u) const;
+  std::string_view Name(RfUnit u) const;
+  // The fields, each followed by a separator (tsv, csv, text), or `"fields":[...]` (json).
+  void Input(const InputFields& input);
+  void JsonArray(std::string_view key, const InputFields& input);
+  void Names();
 
   Format format_;
-  std::vector<Unit> columns_;
+  std::vector<RfUnit> columns_;
   Output& out_;
-  // For json: `{"dBuV":"`, `","dBmV":"`, ... (one for each column).
+  // For json: `"dBuV":"`, `"dBmV":"`, ... (one for each column).
   std::vector<std::string> json_keys_;
 };
 

@@ -1,4 +1,5 @@
-// The six fields of the command-line tool: plain strings.
+// The six fields of the command-line tool: plain strings; beside them, the texts of the other
+// units of RF work that a conversion writes (see rflevel/rf_unit.h).
 #ifndef RFLEVEL_CLI_STRING_FIELDS_H_
 #define RFLEVEL_CLI_STRING_FIELDS_H_
 
@@ -6,6 +7,7 @@
 #include <string>
 
 #include "rflevel/panel.h"
+#include "rflevel/rf_unit.h"
 
 namespace rflevel::cli {
 
@@ -15,9 +17,11 @@ class StringFields final : public FieldAccess {
   void SetFieldText(Unit u, std::string_view text) override { texts_[Index(u)] = text; }
 
   const std::string& Text(Unit u) const { return texts_[Index(u)]; }
+  const std::string& Text(RfUnit u) const { return texts_[Index(u)]; }
+  void SetText(RfUnit u, std::string_view text) { texts_[Index(u)] = text; }
   // Applies an edit that the core admitted.
   void Apply(Unit u, std::string_view text) { texts_[Index(u)] = text; }
-  // Empties all six fields (keeping the strings' storage for the next texts).
+  // Empties all the texts (keeping the strings' storage for the next texts).
   void Clear() {
     for (std::string& text : texts_) text.clear();
   }
@@ -25,7 +29,8 @@ class StringFields final : public FieldAccess {
   std::string Row() const;
 
  private:
-  std::array<std::string, kUnitCount> texts_;
+  // The six fields first, in field order, then the other units in the order of RfUnit.
+  std::array<std::string, kRfUnitCount> texts_;
 };
 
 }  // namespace rflevel::cli

@@ -52,30 +52,30 @@ std::size_t Distance(std::string_view a, std::string_view b) {
 // A name further than this from every unit gets the list of all units instead.
 constexpr std::size_t kFarthestSuggestion = 2;
 
-std::string Listed(const std::vector<Unit>& units, std::string_view last_joint) {
+std::string Listed(const std::vector<RfUnit>& units, std::string_view last_joint) {
   std::string list;
   for (std::size_t i = 0; i < units.size(); ++i) {
     if (i > 0) list += i + 1 == units.size() ? last_joint : ", ";
-    list += AsciiUnitName(units[i]);
+    list += AsciiRfUnitName(units[i]);
   }
   return list;
 }
 
 }  // namespace
 
-std::optional<Unit> ReadUnitArgument(std::string_view name) {
-  if (name.find(kMicroSign) == std::string_view::npos) return ParseUnitName(name);
-  return ParseUnitName(Replaced(name, kMicroSign, kGreekMu));
+std::optional<RfUnit> ReadUnitArgument(std::string_view name) {
+  if (name.find(kMicroSign) == std::string_view::npos) return ParseRfUnitName(name);
+  return ParseRfUnitName(Replaced(name, kMicroSign, kGreekMu));
 }
 
 std::string UnknownUnitMessage(std::string_view name) {
-  std::vector<Unit> closest;
+  std::vector<RfUnit> closest;
   // Only a name of about a unit's length can be near one; a long one is not compared at all.
   if (name.size() <= 8) {
     const std::string folded = Folded(name);
     std::size_t best = kFarthestSuggestion;
-    for (Unit u : kUnits) {
-      const std::size_t d = Distance(folded, Folded(AsciiUnitName(u)));
+    for (RfUnit u : kRfUnits) {
+      const std::size_t d = Distance(folded, Folded(AsciiRfUnitName(u)));
       if (d > kFarthestSuggestion || d > best) continue;
       if (d < best) closest.clear();
       best = d;
@@ -84,7 +84,7 @@ std::string UnknownUnitMessage(std::string_view name) {
   }
   const std::string start = "unknown unit " + Quoted(name);
   if (closest.empty())
-    return start + " (use " + Listed({kUnits.begin(), kUnits.end()}, " or ") + ")";
+    return start + " (use " + Listed({kRfUnits.begin(), kRfUnits.end()}, " or ") + ")";
   return start + " (did you mean " + Listed(closest, " or ") + "?)";
 }
 

@@ -9,6 +9,12 @@
 #include "rflevel/floating_point.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+  // Held until the process ends, so that the installer and the uninstaller find a running
+  // rflevel and ask for it to be closed instead of leaving it half removed
+  // (packaging/windows/installer.nsi opens the same name). In the global namespace, so that an
+  // uninstall for every user sees it in another user's session too. Another running rflevel
+  // is no reason not to start: the name marks a running program, it limits nothing.
+  HANDLE running = CreateMutexW(nullptr, FALSE, L"Global\\rflevel-running");
   rflevel::InitFloatingPoint();
   rflevel::LoadDecimalSeparator();
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
@@ -27,5 +33,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     DispatchMessageW(&message);
   }
   // The loop ends when the main window closes, in whatever way; that is a normal end.
+  if (running != nullptr) CloseHandle(running);
   return 0;
 }

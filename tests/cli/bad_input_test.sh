@@ -86,7 +86,7 @@ expect "$zeros leading zeros" 0 "" "$work/five.expected"
 
 fresh; run '>"$work/out"' 1 "$(repeat $long B)"
 expect "a unit of $long bytes" 2 \
-  "unknown unit 'BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB...' ($long bytes) (use dBuV, dBmV, dBm, dBW, uV or mW)"
+  "unknown unit 'BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB...' ($long bytes) (use dBuV, dBmV, dBm, dBW, uV, mW, V, mV, nV, dBV, W, uW, nW, pW, dBuW or dBpW)"
 
 { printf 'type 1 '; repeat 3000000 0; echo; } >"$work/in"
 fresh; run '<"$work/in" >"$work/out"' --keys
@@ -106,7 +106,7 @@ expect "a value of bytes that are not UTF-8" 2 $'cannot read \'\xff\xfe\' as a l
 
 fresh; run '>"$work/out"' 5 $'dB\xb5V'
 expect "a unit with a Latin-1 micro sign" 2 \
-  $'unknown unit \'dB\xb5V\' (did you mean dBuV or dBmV?)'
+  $'unknown unit \'dB\xb5V\' (did you mean dBuV, dBmV or dBV?)'
 fi
 
 printf 'type 1 \xff\xc3\x285\nset 2 \xe9\nsep \xc3\xa9\n' >"$work/in"
@@ -203,6 +203,32 @@ expect "a line of 30 MB is one bad row, the next line is read" 1 \
 { echo "mW	error"; printf '6.30957344480193E-11\t\n'; } >"$work/mebibyte.expected"
 fresh; run '<"$work/in" >"$work/out"' --from dBuV --to mW
 expect "a line of exactly 1 MiB is read as a level" 0 "" "$work/mebibyte.expected"
+
+# The fields of a log: a line of a million empty fields, a quoted field of a mebibyte, a field
+# far beyond any line, a quote that never closes.
+{ repeat 1000000 ,; printf -- '-30\n'; } >"$work/in"
+{ repeat 1000000 ,; printf -- '-30,77,\n'; } >"$work/commas.expected"
+fresh; run '<"$work/in" >"$work/out"' --from dBm --delimiter , --field 1000001 --format csv \
+  --to dBuV --no-header
+expect "a line of a million empty fields converts its last" 0 "" "$work/commas.expected"
+
+{ printf '"'; repeat 1048000 x; printf '""",-30\n'; } >"$work/in"
+{ printf '"'; repeat 1048000 x; printf '""",-30,77,\n'; } >"$work/quoted.expected"
+fresh; run '<"$work/in" >"$work/out"' --from dBm --delimiter , --field 2 --format csv \
+  --to dBuV --no-header
+expect "a quoted field of a mebibyte is written back whole" 0 "" "$work/quoted.expected"
+
+printf -- '-30\n' >"$work/in"
+printf -- '-30,,no field 1000000000\n' >"$work/far.expected"
+fresh; run '<"$work/in" >"$work/out"' --from dBm --field 1000000000 --format csv --to dBuV
+expect "a field beyond any line" 1 "(standard input):1: no field 1000000000 (the line has 1)" \
+  "$work/far.expected"
+
+printf '"\n' >"$work/in"
+printf ',a quoted field does not end on its line\n' >"$work/open.expected"
+fresh; run '<"$work/in" >"$work/out"' --from dBm --delimiter , --format csv --to dBuV
+expect "a quote that never closes" 1 "(standard input):1: a quoted field does not end on its line" \
+  "$work/open.expected"
 
 printf '\xff\xfe\n' >"$work/in"
 { echo "$header"; printf '\t\t\t\t\t\tcannot read the line as a level\n'; } >"$work/utf8.expected"

@@ -102,6 +102,62 @@ INSTANTIATE_TEST_SUITE_P(
                    "66.3295986114628\tdBW", "14671682852.0135\t\u03BCV", "4294967295\tmW"})}),
     [](const auto& c) { return std::string(c.param.name); });
 
+// The other units of RF work and given impedances. Without --impedance the window's six keep
+// their texts; with one, their relations are that resistance's.
+INSTANTIATE_TEST_SUITE_P(
+    OtherUnits, Conversion,
+    testing::Values(
+        ConversionCase{"OneVoltInEveryOtherUnit",
+                       {"1",    "V",  "--to", "mV", "--to", "nV", "--to", "dBV",  "--to", "W",
+                        "--to", "uW", "--to", "nW", "--to", "pW", "--to", "dBuW", "--to", "dBpW"},
+                       Lines({"1000\tmV", "1000000000\tnV", "0\tdBV", "0.0199526231496888\tW",
+                              "19952.6231496888\t\u03BCW", "19952623.1496888\tnW",
+                              "19952623149.6888\tpW", "43\tdB\u03BCW", "103\tdBpW"})},
+        ConversionCase{"ANewUnitGivesTheWindowsSixByTheWindowsRelations",
+                       {"1", "W"},
+                       Lines({"137\tdB\u03BCV", "77\tdBmV", "30\tdBm", "0\tdBW",
+                              "7079457.84384138\t\u03BCV", "1000\tmW"})},
+        ConversionCase{"TheGivenTextIsKeptInItsColumn",
+                       {"1.000", "mV", "--to", "mV", "--to", "dBmV"},
+                       Lines({"1.000\tmV", "0\tdBmV"})},
+        ConversionCase{"MicroSignAndAsciiSpellingsOfMicrowatts",
+                       {"1", "\u00B5W", "--to", "dBm", "--to", "dB\u00B5W"},
+                       Lines({"-30\tdBm", "0\tdB\u03BCW"})},
+        ConversionCase{"DecibelsAbove1PicowattAndAMicrowatt",
+                       {"0", "dBpW", "--to", "mW", "--to", "dBuW", "--to", "pW"},
+                       Lines({"1E-9\tmW", "-60\tdB\u03BCW", "1\tpW"})},
+        ConversionCase{"NanovoltsOfAWholeLevelAreExact",
+                       {"1000", "nV", "--to", "dBuV", "--to", "uV"},
+                       Lines({"0\tdB\u03BCV", "1\t\u03BCV"})},
+        ConversionCase{"MachineFormatsNameThemInAscii",
+                       {"--format", "csv", "--to", "uW", "--to", "dBuW", "-30", "dBm"},
+                       "uW,dBuW,error\n1,0,\n"}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Impedance, Conversion,
+    testing::Values(ConversionCase{"FiftyOhmsIsTheExactRelationNotTheWindows107",
+                                   {"--impedance", "50", "0", "dBm"},
+                                   Lines({"106.98970004336\tdB\u03BCV", "46.9897000433602\tdBmV",
+                                          "0\tdBm", "-30\tdBW", "223606.797749979\t\u03BCV",
+                                          "1\tmW"})},
+                    ConversionCase{"SeventyFiveOhmsForCable",
+                                   {"--impedance=75", "--to", "dBmV", "--to", "uV", "-30", "dBm"},
+                                   Lines({"18.750612633917\tdBmV", "8660.25403784439\t\u03BCV"})},
+                    ConversionCase{"SixHundredOhmsForAudioLines",
+                                   {"--impedance", "600", "--to", "V", "--to", "dBV", "0", "dBm"},
+                                   Lines({"0.774596669241483\tV", "-2.21848749616356\tdBV"})},
+                    ConversionCase{"VoltageToPowerThroughTheImpedance",
+                                   {"--impedance", "50", "--to", "W", "--to", "dBm", "1", "V"},
+                                   Lines({"0.02\tW", "13.0102999566398\tdBm"})},
+                    ConversionCase{"ALevelOnItsOwnSideIgnoresTheImpedance",
+                                   {"--impedance", "75", "--to", "dBW", "--to", "mW", "-30", "dBm"},
+                                   Lines({"-60\tdBW", "0.001\tmW"})},
+                    ConversionCase{"AFractionalResistance",
+                                   {"--impedance", "0.5", "--to", "dBuV", "0", "dBm"},
+                                   Lines({"86.9897000433602\tdB\u03BCV"})}),
+    [](const auto& c) { return std::string(c.param.name); });
+
 struct FailureCase {
   const char* name;
   std::vector<std::string> args;
@@ -144,13 +200,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{
             "MilliwattsAreNotMegawatts", {"5", "MW"}, 2, "unknown unit 'MW' (did you mean mW?)"},
         FailureCase{"UnitOneLetterShortNamesEveryCloseOne",
-                    {"5", "dBV"},
+                    {"5", "dBu"},
                     2,
-                    "unknown unit 'dBV' (did you mean dBuV, dBmV, dBm or dBW?)"},
+                    "unknown unit 'dBu' (did you mean dBuV, dBm, dBW, dBV or dBuW?)"},
         FailureCase{"UnitFarFromEveryUnitListsThemAll",
                     {"5", "volt"},
                     2,
-                    "unknown unit 'volt' (use dBuV, dBmV, dBm, dBW, uV or mW)"},
+                    "unknown unit 'volt' (use dBuV, dBmV, dBm, dBW, uV, mW, V, mV, nV, dBV, W, uW, "
+                    "nW, pW, dBuW or dBpW)"},
         FailureCase{"UnreadableValue", {"1,5", "dBm"}, 2, "cannot read '1,5' as a level"},
         FailureCase{"EmptyValue", {"", "dBm"}, 2, "cannot read '' as a level"},
         FailureCase{"LoneMinus", {"-", "dBm"}, 2, "cannot read '-' as a level"},
@@ -167,6 +224,72 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"MilliwattOutputOverflows", {"49428", "dBuV"}, 1, "Floating point overflow."},
         FailureCase{
             "WholeNegativeExponentOverflows", {"-98660", "dBuV"}, 1, "Floating point overflow."}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    OtherUnits, ConversionFailure,
+    testing::Values(
+        FailureCase{"ZeroNanowatts",
+                    {"0", "nW"},
+                    1,
+                    "a level of zero in nW has no equivalent in the other units"},
+        FailureCase{"NegativeVolts", {"-1", "V"}, 1, "Invalid floating point operation."},
+        FailureCase{"NegativeMicrowattsAtAnImpedance",
+                    {"--impedance", "75", "-1", "uW"},
+                    1,
+                    "Invalid floating point operation."},
+        FailureCase{"PicowattsBeyondTheExtendedRange",
+                    {"--to", "pW", "49320", "dBm"},
+                    1,
+                    "Floating point overflow."},
+        FailureCase{"UnknownUnitNamesTheNewOnesToo",
+                    {"1", "dBmW"},
+                    2,
+                    "unknown unit 'dBmW' (did you mean dBmV, dBm, dBW, dBuW or dBpW?)"},
+        FailureCase{"ZeroOhms",
+                    {"--impedance", "0", "1", "dBm"},
+                    2,
+                    "cannot read '0' as an impedance (give a positive finite resistance in ohms)"},
+        FailureCase{"NegativeOhms",
+                    {"--impedance=-50", "1", "dBm"},
+                    2,
+                    "cannot read '-50' as an impedance (give a positive finite resistance in "
+                    "ohms)"},
+        FailureCase{"InfiniteOhms",
+                    {"--impedance", "1e999", "1", "dBm"},
+                    2,
+                    "cannot read '1e999' as an impedance (give a positive finite resistance in "
+                    "ohms)"},
+        FailureCase{"OhmsWithAUnit",
+                    {"--impedance", "75ohm", "1", "dBm"},
+                    2,
+                    "cannot read '75ohm' as an impedance (give a positive finite resistance in "
+                    "ohms)"},
+        FailureCase{"FieldWithoutFrom",
+                    {"--field", "2", "1", "dBm"},
+                    2,
+                    "'--field', '--delimiter' and '--header-lines' need '--from' (see "
+                    "rflevel-cli --help)"},
+        FailureCase{"FieldZero",
+                    {"--from", "dBm", "--field", "0"},
+                    2,
+                    "cannot read '0' as a field number (1 is the first)"},
+        FailureCase{"FieldNotANumber",
+                    {"--from", "dBm", "--field=-1"},
+                    2,
+                    "cannot read '-1' as a field number (1 is the first)"},
+        FailureCase{"DelimiterOfTwoBytes",
+                    {"--from", "dBm", "--delimiter", "ab"},
+                    2,
+                    "the delimiter must be one byte, not 'ab'"},
+        FailureCase{"HeaderLinesNotANumber",
+                    {"--from", "dBm", "--header-lines", "x"},
+                    2,
+                    "cannot read 'x' as a number of lines"},
+        FailureCase{"AutoAndAUnit",
+                    {"--from", "auto", "--from", "dBm"},
+                    2,
+                    "option '--from' given twice, with different units"}),
     [](const auto& c) { return std::string(c.param.name); });
 
 // ---- --keys ----
@@ -319,10 +442,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "unknown format 'xml' (use text, tsv, csv or json)"},
         FailureCase{
             "UnknownUnitInFrom", {"--from", "dbuv"}, 2, "unknown unit 'dbuv' (did you mean dBuV?)"},
-        FailureCase{"UnknownUnitInTo",
-                    {"--to=uw", "5", "dBm"},
-                    2,
-                    "unknown unit 'uw' (did you mean uV or mW?)"},
+        FailureCase{
+            "UnknownUnitInTo", {"--to=uw", "5", "dBm"}, 2, "unknown unit 'uw' (did you mean uW?)"},
         FailureCase{"SameUnitTwiceInTo",
                     {"--to", "mW", "--to", "mW", "5", "dBm"},
                     2,
@@ -502,6 +623,140 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--from", "dBm", "--no-header", "-"},
                   "-30\n",
                   kMinus30Dbm,
+                  {}}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+// The fields of a log: the row is the line's fields, then the values.
+INSTANTIATE_TEST_SUITE_P(
+    LogFields, Batch,
+    testing::Values(
+        BatchCase{"BlanksPartTheFieldsByDefault",
+                  {"--from", "dBm", "--field", "3", "--to", "dBuV"},
+                  "  12:00  1e9\t -30  \n",
+                  "12:00\t1e9\t-30\t77\t\n",
+                  {}},
+        BatchCase{
+            "CsvQuotesAndCrLf",
+            {"--from", "dBm", "--delimiter", ",", "--field", "2", "--format", "csv", "--to", "mW"},
+            "\"a, \"\"b\"\"\",-30,x\r\n",
+            "\"a, \"\"b\"\"\",-30,x,0.001,\n",
+            {}},
+        BatchCase{"DelimiterAloneMeansTheFirstField",
+                  {"--from", "dBm", "--delimiter=;", "--to", "dBuV"},
+                  "-30;x\n",
+                  "-30\tx\t77\t\n",
+                  {}},
+        BatchCase{"EveryTabPartsTwoFields",
+                  {"--from", "dBm", "--delimiter", "\t", "--field", "3", "--to", "dBuV"},
+                  "a\t\t-30\n",
+                  "a\t\t-30\t77\t\n",
+                  {}},
+        BatchCase{"HeaderLineFollowedByTheNames",
+                  {"--from", "dBm", "--delimiter", ",", "--field", "2", "--header-lines", "1",
+                   "--format", "csv", "--to", "dBuV"},
+                  "time,level\n12:00,-30\n",
+                  "time,level,dBuV,error\n12:00,-30,77,\n",
+                  {}},
+        BatchCase{"EarlierHeaderLinesAndNoHeaderGetEmptyColumns",
+                  {"--from", "dBm", "--field", "2", "--header-lines", "2", "--no-header",
+                   "--format", "csv", "--to", "dBuV"},
+                  "# probe 7\ntime level\n12:00 -30\n",
+                  "#,probe,7,,\ntime,level,,\n12:00,-30,77,\n",
+                  {}},
+        BatchCase{"FieldsWithoutHeaderLinesHaveNoRowOfNames",
+                  {"--from", "dBm", "--field", "1", "--format", "csv", "--to", "dBuV"},
+                  "-30\n",
+                  "-30,77,\n",
+                  {}},
+        BatchCase{"HeaderLinesOfTheWholeLineGiveTheRowOfNames",
+                  {"--from", "dBm", "--header-lines", "1", "--to", "dBuV"},
+                  "level\n-30\n",
+                  "dBuV\terror\n77\t\n",
+                  {}},
+        BatchCase{"JsonRowsCarryTheFields",
+                  {"--from", "dBm", "--delimiter", ",", "--field", "2", "--header-lines", "1",
+                   "--format", "json", "--to", "dBuV"},
+                  "t,l\n12:00,-30\n12:01,n/a\n12:02,\n\n",
+                  "{\"header\":[\"t\",\"l\"]}\n{\"fields\":[\"12:00\",\"-30\"],\"dBuV\":\"77\"}\n"
+                  "{\"fields\":[\"12:01\",\"n/a\"],\"error\":\"cannot read the line as a level\"}\n"
+                  "{\"fields\":[\"12:02\",\"\"]}\n{}\n",
+                  {"(standard input):3: cannot read 'n/a' as a level"}},
+        BatchCase{"AnEmptyFieldIsAnEmptyRowWithItsFields",
+                  {"--from", "dBm", "--delimiter", ",", "--field", "2", "--format", "csv", "--to",
+                   "dBuV"},
+                  "a,,c\n",
+                  "a,,c,,\n",
+                  {}},
+        BatchCase{"ALineWithTooFewFields",
+                  {"--from", "dBm", "--field", "3", "--format", "csv", "--to", "dBuV"},
+                  "12:00 -30\n",
+                  "12:00,-30,,no field 3\n",
+                  {"(standard input):1: no field 3 (the line has 2)"}},
+        BatchCase{
+            "AQuotedFieldLeftOpen",
+            {"--from", "dBm", "--delimiter", ",", "--field", "2", "--format", "csv", "--to",
+             "dBuV"},
+            "\"a,-30\n-30,x\n",
+            ",a quoted field does not end on its line\n-30,x,,cannot read the line as a level\n",
+            {"(standard input):1: a quoted field does not end on its line",
+             "(standard input):2: cannot read 'x' as a level"}}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+// The other units beside the window's six leave the six texts as the window writes them.
+INSTANTIATE_TEST_SUITE_P(
+    OtherUnits, Batch,
+    testing::Values(BatchCase{
+        "BesideTheWindowsSixTheirTextsStayTheWindows",
+        {"--from", "dBm", "--no-header", "--to", "dBuV", "--to", "dBmV", "--to", "dBm", "--to",
+         "dBW", "--to", "uV", "--to", "mW", "--to", "W", "--to", "dBpW"},
+        "-30\n 1e1 \n4942\n-9866\n.\n",
+        "77\t17\t-30\t-60\t7079.45784384138\t0.001\t1E-6\t60\t\n"
+        "117\t57\t 1e1 \t-20\t707945.784384138\t10\t0.01\t100\t\n"
+        "5049\t4989\t4942\t4912\t2.81838293126445E252\t1.58489319246111E494"
+        "\t1.58489319246111E491\t5032\t\n"
+        "-9759\t-9819\t-9866\t-9896\t1.12201845430196E-488\t2.51188643150958E-987"
+        "\t2.51188643150958E-990\t-9776\t\n"
+        "107\t47\t.\t-30\t223872.113856834\t1\t0.001\t90\t\n",
+        {}}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+// Each line writes its unit after its value.
+INSTANTIATE_TEST_SUITE_P(
+    UnitOnLine, Batch,
+    testing::Values(
+        BatchCase{"MixedUnitsInOneRun",
+                  {"--from", "auto", "--to", "dBm", "--to", "V", "--no-header"},
+                  "-30 dBm\n-30dBm\n1.5 mW\n53 dB\u00B5V\n1 V \n\n0 dBpW\n",
+                  "-30\t0.00707945784384138\t\n-30\t0.00707945784384138\t\n"
+                  "1.76091259055681\t0.274186223293751\t\n-54\t0.000446683592150963\t\n"
+                  "13\t1\t\n\t\t\n-90\t7.07945784384138E-6\t\n",
+                  {}},
+        BatchCase{"UnknownAndMissingUnitsNameTheirLines",
+                  {"--from", "auto", "--to", "dBm", "--no-header"},
+                  "-30 dbm\n-30\ndBm\n5 Vrms\n",
+                  "\tunknown unit\n\tno unit after the level\n"
+                  "\tcannot read the line as a level\n\tunknown unit\n",
+                  {"(standard input):1: unknown unit 'dbm' (did you mean dBm?)",
+                   "(standard input):2: no unit after '-30'",
+                   "(standard input):3: cannot read '' as a level",
+                   "(standard input):4: unknown unit 'Vrms' (use dBuV, dBmV, dBm, dBW, uV, mW, V, "
+                   "mV, nV, dBV, W, uW, nW, pW, dBuW or dBpW)"}},
+        BatchCase{"TheGivenUnitsColumnKeepsTheValueAsWritten",
+                  {"--from", "auto", "--to", "mW", "--to", "dBm", "--no-header"},
+                  "1.50 mW\n",
+                  "1.50\t1.76091259055681\t\n",
+                  {}},
+        BatchCase{"AZeroInALinearUnitOfTheLine",
+                  {"--from", "auto", "--to", "dBm", "--no-header"},
+                  "0 uW\n",
+                  "\ta level of zero in uW has no equivalent in the other units\n",
+                  {"(standard input):1: a level of zero in \u03BCW has no equivalent in the other "
+                   "units"}},
+        BatchCase{"InAFieldOfACsvLog",
+                  {"--from", "auto", "--delimiter", ",", "--field", "2", "--impedance", "75",
+                   "--format", "csv", "--to", "dBmV"},
+                  "ch1,-30 dBm\nch2,1 mV\n",
+                  "ch1,-30 dBm,18.750612633917,\nch2,1 mV,0,\n",
                   {}}),
     [](const auto& c) { return std::string(c.param.name); });
 

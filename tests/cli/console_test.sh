@@ -46,7 +46,7 @@ check() {
 check "six lines with the micro sign" "$(printf '%s\n' '-30 dBμV' '-90 dBmV' '-137 dBm' \
   '-167 dBW' '0.0316227766016838 μV' '1.99526231496888E-14 mW')" "$(shown -30 dBμV)"
 check "an error on stderr with the micro sign" \
-  "rflevel-cli: unknown unit 'μW' (did you mean uV or mW?)" "$(shown 1 μW)"
+  "rflevel-cli: unknown unit 'μA' (did you mean uV or uW?)" "$(shown 1 μA)"
 
 # Typed lines are read as the text they are, whatever the console's input code page: the "μ"
 # comes back in the message that quotes the line. Ctrl+Z at the start of a line ends the input.

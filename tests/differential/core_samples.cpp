@@ -28,6 +28,7 @@
 #include <string_view>
 
 #include "level_internal.h"
+#include "seed_and_count.h"
 #include "seeded_random.h"
 
 namespace {
@@ -117,23 +118,15 @@ long double AnyExtended(Random& r) {
   }
 }
 
-bool ParseNumber(const char* text, std::uint64_t& value) {
-  const std::string_view s(text);
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  return ec == std::errc() && end == s.data() + s.size() && !s.empty();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
-  std::uint64_t seed = 0, count = 0;
-  if (argc != 3 || !ParseNumber(argv[1], seed) || !ParseNumber(argv[2], count)) {
-    std::fputs("usage: core_samples SEED COUNT\n", stderr);
-    return 2;
-  }
+  SeedAndCount run;
+  if (!ReadSeedAndCount(argc, argv, "core_samples", run)) return 2;
+  const std::uint64_t seed = run.seed, count = run.count;
   rflevel::InitFloatingPoint();
   rflevel::SetDecimalSeparator('.');
   Random r(seed);

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "seed_and_count.h"
 #include "seeded_random.h"
 
 namespace {
@@ -387,20 +388,12 @@ class Session {
   char separator_ = '.';
 };
 
-bool ParseNumber(const char* text, std::uint64_t& value) {
-  const std::string_view s(text);
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  return ec == std::errc() && end == s.data() + s.size() && !s.empty();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::uint64_t seed = 0, count = 0;
-  if (argc != 3 || !ParseNumber(argv[1], seed) || !ParseNumber(argv[2], count)) {
-    std::fputs("usage: key_sessions SEED COUNT\n", stderr);
-    return 2;
-  }
+  SeedAndCount run;
+  if (!ReadSeedAndCount(argc, argv, "key_sessions", run)) return 2;
+  const std::uint64_t seed = run.seed, count = run.count;
   Session session(seed, count);
   session.Seed(seed);
   session.Run();

@@ -1,6 +1,8 @@
 // The conversion core of rflevel: what the window and the command-line tool use. No toolkit
 // dependency; link rflevel::level.
 //   units and their names            unit.h
+//   the other units of RF work and
+//   the relations of an impedance    rf_unit.h
 //   the six fields and their edits   panel.h (TypeKey, EditField) and admission.h
 //   the display and the reading      number_display.h (DisplayText), number_reading.h
 //   the faults and their texts       fault.h
@@ -19,6 +21,7 @@
 #include "rflevel/number_display.h"
 #include "rflevel/number_reading.h"
 #include "rflevel/panel.h"
+#include "rflevel/rf_unit.h"
 #include "rflevel/unit.h"
 
 #endif  // RFLEVEL_LEVEL_H_

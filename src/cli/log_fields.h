@@ -1,0 +1,41 @@
+// The fields of one line of a log: how a CSV or TSV line, or a line of blank-separated
+// columns, is cut into its fields so that one of them can hold the level.
+//
+//   blanks (no delimiter given): runs of spaces and TABs part the fields; blanks at the start
+//     and the end of the line part nothing:  "  12:00  1e9\t-30 " -> "12:00" "1e9" "-30"
+//   ',': CSV as RFC 4180 has it: a field in double quotes may hold commas and doubled quotes:
+//     "a,\"b,c\",\"say \"\"hi\"\"\",-30" -> "a" "b,c" "say \"hi\"" "-30"
+//     (as Python's csv reads it, text after a closing quote joins the field: "\"a\"b" -> "ab";
+//     a quoted field that does not end on its line is an error, since a row is one line)
+//   any other byte: each one parts two fields, empty ones included:  "a\t\tb" -> "a" "" "b"
+#ifndef RFLEVEL_CLI_LOG_FIELDS_H_
+#define RFLEVEL_CLI_LOG_FIELDS_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rflevel::cli {
+
+class LogFields {
+ public:
+  // No delimiter: blanks.
+  explicit LogFields(std::optional<char> delimiter) : delimiter_(delimiter) {}
+
+  // Cuts `line`; false for a quoted field left open. The fields stay valid until the next
+  // call and as long as `line` does.
+  bool Split(std::string_view line);
+  const std::vector<std::string_view>& fields() const { return fields_; }
+
+ private:
+  bool SplitCsv(std::string_view line);
+
+  std::optional<char> delimiter_;
+  std::vector<std::string_view> fields_;
+  std::string unquoted_;  // the texts of quoted fields, which the views of those fields show
+};
+
+}  // namespace rflevel::cli
+
+#endif  // RFLEVEL_CLI_LOG_FIELDS_H_
