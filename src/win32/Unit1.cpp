@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <cstdint>
 #include <cwchar>
 #include <initializer_list>
 
@@ -27,6 +28,8 @@ constexpr DWORD kFormExStyle = WS_EX_TOPMOST | WS_EX_LAYERED;
 // The faces tried, in this order, where the window font is not installed or a field cannot
 // show the widest display text with it: the common sans-serif faces of Windows first, then
 // narrow faces (which fit where the others do not at the program's height), then the others.
+// The window font is a bitmap face on Windows, drawn well at 96 dpi only; at any other dpi
+// only TrueType faces are taken, its metric twin Microsoft Sans Serif first.
 constexpr std::array<const wchar_t*, 9> kFontFaces = {kFontFace,
                                                       L"Microsoft Sans Serif",
                                                       L"Arial Narrow",
@@ -60,14 +63,38 @@ RECT PrimaryMonitor() {
   return primary.rcMonitor;
 }
 
-HFONT MakeFont(const wchar_t* face, int pixel_height) {
+HFONT MakeFont(const wchar_t* face, int pixel_height, bool true_type) {
   LOGFONTW font{};
   font.lfHeight = -pixel_height;  // the character height, without the internal leading
   font.lfWeight = FW_NORMAL;
   font.lfCharSet = DEFAULT_CHARSET;
+  // Where a face comes in both kinds, the TrueType one.
+  if (true_type) font.lfOutPrecision = OUT_TT_PRECIS;
   font.lfQuality = DEFAULT_QUALITY;
   wcsncpy(font.lfFaceName, face, LF_FACESIZE - 1);
   return CreateFontIndirectW(&font);
+}
+
+// Whether `face` is installed, in TrueType where `true_type`. Asking for the family costs far
+// less than making a font of a face that is missing, for which the system finds and loads
+// another.
+bool IsInstalled(HDC dc, const wchar_t* face, bool true_type) {
+  struct Search {
+    bool true_type = false;
+    bool found = false;
+  } search{true_type, false};
+  LOGFONTW query{};
+  query.lfCharSet = DEFAULT_CHARSET;
+  wcsncpy(query.lfFaceName, face, LF_FACESIZE - 1);
+  EnumFontFamiliesExW(
+      dc, &query,
+      [](const LOGFONTW*, const TEXTMETRICW*, DWORD type, LPARAM found) -> int {
+        auto& s = *reinterpret_cast<Search*>(found);
+        s.found = !s.true_type || (type & TRUETYPE_FONTTYPE) != 0;
+        return s.found ? 0 : 1;
+      },
+      reinterpret_cast<LPARAM>(&search), 0);
+  return search.found;
 }
 
 bool HasFace(HDC dc, HFONT font, const wchar_t* face) {
@@ -76,6 +103,16 @@ bool HasFace(HDC dc, HFONT font, const wchar_t* face) {
   GetTextFaceW(dc, LF_FACESIZE, given);
   SelectObject(dc, old);
   return _wcsicmp(given, face) == 0;
+}
+
+// Whether the system draws `font` from outlines, smoothed at any size, rather than from bitmaps.
+bool IsTrueType(HDC dc, HFONT font) {
+  const HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  const bool true_type =
+      GetTextMetricsW(dc, &metrics) != FALSE && (metrics.tmPitchAndFamily & TMPF_TRUETYPE) != 0;
+  SelectObject(dc, old);
+  return true_type;
 }
 
 int TextWidth(HDC dc, HFONT font, const wchar_t* text) {
@@ -132,6 +169,8 @@ TForm1::TForm1(TApplication& application, Framing framing)
 
 TForm1::~TForm1() {
   if (hwnd_ != nullptr) DestroyWindow(hwnd_);
+  // The task-bar button outlives the window, but not its icons.
+  if (icons_ != nullptr) ProgramIcons::Withdraw(application_.Handle());
   if (PopupMenu1 != nullptr) DestroyMenu(PopupMenu1);
   if (Form1 == this) Form1 = nullptr;
 }
@@ -142,6 +181,7 @@ void TForm1::RegisterClasses(HINSTANCE instance, HICON icon) {
   form.lpfnWndProc = &TForm1::WindowProc;
   form.hInstance = instance;
   form.hIcon = icon;
+  form.hIconSm = ProgramIcons::ClassSmallIcon(instance);
   form.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
   form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   form.lpszClassName = kFormClass;
@@ -235,7 +275,10 @@ LRESULT TForm1::OnCreate() {
   dpi_ = dpi;
   BuildComponents();
   ChooseFont();
-  if (rescaled) LayOut();
+  if (rescaled) {
+    LayOut();
+    ShowIcons();
+  }
   FormCreate(hwnd_);
   return 0;
 }
@@ -295,16 +338,27 @@ int TForm1::Scale(int pixels) const {
 
 // The window font at the present dpi: the program's face where it is installed and the widest
 // display text fits a field with it, else the first other face with which it fits; at the
-// program's character height where some face fits, else at the largest height that does.
+// program's character height where some face fits, else at the largest height that does. At a
+// dpi other than 96 a face counts only where it is TrueType.
 void TForm1::ChooseFont() {
+  const bool true_type = dpi_ != USER_DEFAULT_SCREEN_DPI;
   const HDC dc = GetDC(hwnd_);
+  // Whether each face is installed, asked once and only when it comes to the face's turn.
+  enum class Installed : std::uint8_t { kUnknown, kYes, kNo };
+  std::array<Installed, kFontFaces.size()> installed{};
   UniqueFont chosen;
   for (int height = Scale(kFontPixelHeight); !chosen && height >= Scale(kSmallestFontPixelHeight);
        --height) {
-    for (const wchar_t* face : kFontFaces) {
-      UniqueFont font(MakeFont(face, height));
+    for (std::size_t i = 0; i < kFontFaces.size(); ++i) {
+      const wchar_t* face = kFontFaces[i];
+      if (installed[i] == Installed::kUnknown) {
+        installed[i] = IsInstalled(dc, face, true_type) ? Installed::kYes : Installed::kNo;
+      }
+      if (installed[i] == Installed::kNo) continue;
+      UniqueFont font(MakeFont(face, height, true_type));
       // The system gives another face for one that is not installed.
       if (!font || !HasFace(dc, font.get(), face)) continue;
+      if (true_type && !IsTrueType(dc, font.get())) continue;
       if (TextWidth(dc, font.get(), kWidestDisplayText) <=
           FieldTextWidth(Edit1.Handle(), font.get())) {
         chosen = std::move(font);
@@ -313,12 +367,29 @@ void TForm1::ChooseFont() {
     }
   }
   ReleaseDC(hwnd_, dc);
-  if (!chosen) chosen.reset(MakeFont(kFontFace, Scale(kFontPixelHeight)));
+  if (!chosen) chosen.reset(MakeFont(kFontFace, Scale(kFontPixelHeight), true_type));
   for (const Unit u : rflevel::kUnits) {
     SendMessageW(Field(u).Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(chosen.get()), FALSE);
     SendMessageW(Label(u), WM_SETFONT, reinterpret_cast<WPARAM>(chosen.get()), FALSE);
   }
   font_ = std::move(chosen);
+}
+
+// The title bar and the task-bar button (the application window's) show the icon's images made
+// for the window's dpi, rather than those of another dpi scaled. At the system's dpi those are
+// the windows' class icons, which cost nothing more at start.
+void TForm1::ShowIcons() {
+  const HWND windows[] = {hwnd_, application_.Handle()};
+  if (dpi_ == GetDpiForSystem()) {
+    if (icons_ == nullptr) return;
+    for (const HWND window : windows) ProgramIcons::Withdraw(window);
+    icons_.reset();
+    return;
+  }
+  auto icons = std::make_unique<ProgramIcons>(application_.Instance(), dpi_);
+  for (const HWND window : windows) icons->ShowOn(window);
+  // The former images are destroyed once no window shows them.
+  icons_ = std::move(icons);
 }
 
 // A place of the form at the present dpi: both corners scaled, so that neighbours stay apart.
@@ -407,6 +478,7 @@ void TForm1::OnDpiChanged(UINT dpi, const RECT& suggested) {
   // The fields at their new size first: the font is chosen by what they can show.
   LayOut();
   ChooseFont();
+  ShowIcons();
   const SIZE outer = PinnedSize();
   SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, outer.cx, outer.cy,
                SWP_NOZORDER | SWP_NOACTIVATE);

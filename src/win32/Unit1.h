@@ -14,6 +14,7 @@
 #include "accessible_names.h"
 #include "admitting_edit.h"
 #include "application.h"
+#include "program_icons.h"
 #include "rflevel/form/form.h"
 #include "rflevel/panel.h"
 #include "rflevel/unit.h"
@@ -152,6 +153,7 @@ class TForm1 {
   RECT LabelPlace(rflevel::Unit u) const;
   void LayOut();
   void ChooseFont();
+  void ShowIcons();
   int Scale(int pixels) const;
   void KeyPress(rflevel::Unit u, char& key);
   bool EditChange(rflevel::Unit u, const std::string& present, const std::string& candidate);
@@ -167,6 +169,9 @@ class TForm1 {
   DWORD ex_style_;
   HWND hwnd_ = nullptr;
   UniqueFont font_;
+  // The icons the window and its task-bar button show where the window's dpi is not the
+  // system's; none where it is, for there the class icons are those of the dpi.
+  std::unique_ptr<ProgramIcons> icons_;
   UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
   // From FormCreate on, the window keeps the outer size of its dpi.
   bool pinned_ = false;

@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "rflevel/decimal_separator.h"
 #include "rflevel/form/fault_report.h"
 #include "wide_text.h"
 
@@ -26,6 +27,23 @@ bool IsTypedCharacter(wchar_t unit) {
 }
 
 bool IsDown(int virtual_key) { return GetKeyState(virtual_key) < 0; }
+
+// Whether a typed "." or "," comes from the numeric keypad's decimal key: its character carries
+// the key's scan code, which the main keyboard's "." and "," keys do not have (nor the grey
+// Delete key, which shares it but is an extended key and types nothing). The keyboard layout
+// decides which of the two that key types; wherever it is pressed, it means the decimal
+// separator.
+bool IsKeypadDecimal(wchar_t unit, LPARAM lparam) {
+  if (unit != L'.' && unit != L',') return false;
+  const auto scan_code = static_cast<UINT>((lparam >> 16) & 0xff);
+  const bool extended = (lparam & (LPARAM{1} << 24)) != 0;
+  return scan_code != 0 && !extended && scan_code == MapVirtualKeyW(VK_DECIMAL, MAPVK_VK_TO_VSC);
+}
+
+// The decimal separator in force, as the field's character.
+wchar_t SeparatorUnit() {
+  return static_cast<wchar_t>(static_cast<unsigned char>(rflevel::DecimalSeparator()));
+}
 
 }  // namespace
 
@@ -138,7 +156,7 @@ LRESULT AdmittingEdit::OnChar(WPARAM wparam, LPARAM lparam) {
   // Tab moved the focus on its key-down; its character types nothing.
   if (unit == kTab) return 0;
   if (!IsTypedCharacter(unit)) return ProcessJudged(WM_CHAR, wparam, lparam);
-  TypeCharacter(unit, lparam);
+  TypeCharacter(IsKeypadDecimal(unit, lparam) ? SeparatorUnit() : unit, lparam);
   return 0;
 }
 

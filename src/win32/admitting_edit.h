@@ -2,12 +2,15 @@
 //
 // A typed character (WM_CHAR, backspace among them) goes to the key-press handler first, with
 // its 8-bit code; the control applies whatever code the handler leaves (0: nothing), at its
-// caret and over its selection, as it would apply the key itself. Every other edit (paste, cut,
-// clear, undo, Delete, Ctrl+Backspace, the editing menu, an input method's result, WM_SETTEXT
-// and EM_REPLACESEL sent by another program) is applied by the control and then put to the edit
-// handler once, with the text before and after it; an edit that does not stand is taken back,
-// so that the text, the caret and the selection are exactly as they were. Copying and moving
-// the caret are not edits, and neither are the program's own writes (SetFieldBytes).
+// caret and over its selection, as it would apply the key itself. The numeric keypad's decimal
+// key types the decimal separator in force, whichever of "." and "," the keyboard layout gives
+// it (with the separator ",", keypad "1", decimal, "5" types 1,5); the main keyboard's "." and
+// "," keep their own codes. Every other edit (paste, cut, clear, undo, Delete, Ctrl+Backspace,
+// the editing menu, an input method's result, WM_SETTEXT and EM_REPLACESEL sent by another
+// program) is applied by the control and then put to the edit handler once, with the text
+// before and after it; an edit that does not stand is taken back, so that the text, the caret
+// and the selection are exactly as they were. Copying and moving the caret are not edits, and
+// neither are the program's own writes (SetFieldBytes).
 //
 // Tab and Shift+Tab go to the navigation handler, F1 to the help handler; a right click that
 // enters the field selects its whole text, a left click places the caret.

@@ -17,6 +17,7 @@
 #include <limits>
 #include <memory>
 
+#include "rflevel/decimal_separator.h"
 #include "rflevel/form/fault_report.h"
 
 namespace {
@@ -53,6 +54,12 @@ bool IsTypedCharacter(const QKeyEvent& key) {
     return false;
   }
   return key.key() == Qt::Key_Backspace || !key.text().isEmpty();
+}
+
+// The numeric keypad's decimal key, whichever of "." and "," the keyboard layout gives it.
+bool IsKeypadDecimal(const QKeyEvent& key) {
+  return (key.modifiers() & Qt::KeypadModifier) != 0 &&
+         (key.text() == QLatin1String(".") || key.text() == QLatin1String(","));
 }
 
 // Whether `action` is the item of the line edit's standard menu with this object name (newer
@@ -179,8 +186,10 @@ bool AdmittingEdit::Dispatch(QEvent* e) {
 }
 
 void AdmittingEdit::TypeCharacters(const QKeyEvent& key) {
+  // The keypad's decimal key means the decimal separator in force, wherever it is pressed.
   const std::string codes = key.key() == Qt::Key_Backspace ? std::string(1, rflevel::kBackspace)
-                                                           : ToFieldBytes(key.text());
+                            : IsKeypadDecimal(key) ? std::string(1, rflevel::DecimalSeparator())
+                                                   : ToFieldBytes(key.text());
   for (char code : codes) {
     if (key_press_) key_press_(this, code);
     if (code == rflevel::kRefusedKey) continue;

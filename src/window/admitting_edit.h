@@ -2,6 +2,9 @@
 //
 // A typed character goes to the key-press handler first, with its 8-bit code; the field applies
 // whatever code the handler leaves (0: nothing), at its caret, as it would apply the key itself.
+// The numeric keypad's decimal key types the decimal separator in force, whichever of "." and
+// "," the keyboard layout gives it (with the separator ",", keypad "1", decimal, "5" types 1,5);
+// the main keyboard's "." and "," keep their own codes.
 // Every other edit (paste, cut, Delete, undo, redo, drag and drop, an input method's commit, the
 // editing menu) is applied by the line edit and then put to the edit handler once, with the text
 // before and after it; an edit that does not stand is taken back, so that the text, the caret

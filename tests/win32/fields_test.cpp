@@ -1,7 +1,10 @@
 // The six fields driven by the messages the system and other programs send: what each field
 // applies, what the others show, and what a fault leaves. Expected texts come from the
 // conversion core itself, where the core's own tests pin them to the digit.
+#include <windows.h>
+// The headers that need <windows.h> first:
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include "rflevel/decimal_separator.h"
 #include "wide_text.h"
@@ -11,6 +14,41 @@ using rflevel::Unit;
 using namespace win32_test;
 
 namespace {
+
+// What an accessibility client reads as the field's value, through the field's accessible object.
+std::wstring AccessibleValue(HWND field) {
+  IAccessible* accessible = nullptr;
+  if (AccessibleObjectFromWindow(field, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                 reinterpret_cast<void**>(&accessible)) != S_OK) {
+    return L"(no accessible object)";
+  }
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR value = nullptr;
+  const HRESULT read = accessible->get_accValue(self, &value);
+  std::wstring text = read != S_OK ? L"(no value)" : value != nullptr ? value : L"";
+  SysFreeString(value);
+  accessible->Release();
+  return text;
+}
+
+// An edit through the field's accessible object, as a screen reader makes it.
+HRESULT SetAccessibleValue(HWND field, const wchar_t* text) {
+  IAccessible* accessible = nullptr;
+  HRESULT result =
+      AccessibleObjectFromWindow(field, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                 reinterpret_cast<void**>(&accessible));
+  if (result != S_OK) return result;
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR value = SysAllocString(text);
+  result = accessible->put_accValue(self, value);
+  SysFreeString(value);
+  accessible->Release();
+  return result;
+}
 
 class FieldsTest : public MainWindowTest {
  protected:
@@ -339,6 +377,80 @@ TEST_F(FieldsTest, TheProgramsOwnWritesAreNoEdits) {
   EXPECT_EQ(form_->Edit2.Text(), L"stale");
 }
 
+// --- what an accessibility client reads ---
+
+TEST_F(FieldsTest, EachFieldsAccessibleValueIsItsTextAfterEveryAdmittedAndRefusedEdit) {
+  CoInitialize(nullptr);
+  const struct {
+    const char* name;
+    void (*edit)(HWND field);
+    const wchar_t* left;  // the edited field's text afterwards
+  } edits[] = {
+      {"typed, admitted", [](HWND f) { SendMessageW(f, WM_CHAR, L'5', 1); }, L"5"},
+      {"typed, refused", [](HWND f) { SendMessageW(f, WM_CHAR, L'x', 1); }, L"5"},
+      {"pasted, admitted",
+       [](HWND f) {
+         SendMessageW(f, EM_SETSEL, 0, -1);
+         SetClipboardText(L"20");
+         SendMessageW(f, WM_PASTE, 0, 0);
+       },
+       L"20"},
+      {"pasted, refused",
+       [](HWND f) {
+         SetClipboardText(L"abc");
+         SendMessageW(f, WM_PASTE, 0, 0);
+       },
+       L"20"},
+      {"set, admitted",
+       [](HWND f) { SendMessageW(f, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"40")); }, L"40"},
+      {"set, refused",
+       [](HWND f) { SendMessageW(f, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"4x")); }, L"40"},
+      {"backspace, admitted",
+       [](HWND f) {
+         SendMessageW(f, EM_SETSEL, 2, 2);
+         SendMessageW(f, WM_CHAR, L'\b', 1);
+       },
+       L"4"},
+      {"undone, admitted", [](HWND f) { SendMessageW(f, EM_UNDO, 0, 0); }, L"40"},
+  };
+  for (const Unit u : rflevel::kUnits) {
+    SCOPED_TRACE(rflevel::UnitName(u));
+    form_ = ShowMainWindow();
+    for (const auto& e : edits) {
+      SCOPED_TRACE(e.name);
+
+      e.edit(field(u).Handle());
+
+      EXPECT_EQ(field(u).Text(), e.left);
+      // The edited field and the five the program rewrote.
+      for (const Unit other : rflevel::kUnits) {
+        EXPECT_EQ(AccessibleValue(field(other).Handle()), field(other).Text())
+            << rflevel::UnitName(other);
+      }
+    }
+  }
+  CoUninitialize();
+}
+
+TEST_F(FieldsTest, AnEditThroughTheAccessibleValueIsJudgedLikeAnyEdit) {
+  CoInitialize(nullptr);
+  const HWND edit = form_->Edit1.Handle();
+  const HRESULT put = SetAccessibleValue(edit, L"25");
+  if (put == E_NOTIMPL || put == DISP_E_MEMBERNOTFOUND) {
+    CoUninitialize();
+    GTEST_SKIP() << "the system's accessible objects of edit fields take no value";
+  }
+  EXPECT_EQ(put, S_OK);
+  EXPECT_EQ(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, 25, L"25"));
+  EXPECT_EQ(AccessibleValue(edit), L"25");
+
+  SetAccessibleValue(edit, L"2x");
+
+  EXPECT_EQ(form_->Edit1.Text(), L"25");
+  EXPECT_EQ(AccessibleValue(edit), L"25");
+  CoUninitialize();
+}
+
 // --- faults ---
 
 TEST_F(FieldsTest, AnOverflowShowsOneErrorBoxAndKeepsTheFieldsWrittenBeforeIt) {
@@ -403,6 +515,58 @@ TEST_F(FieldsTest, TheCurrentSeparatorIsTypedAsTheSeparator) {
 
   EXPECT_EQ(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, 1.5, L"1,5"));
   EXPECT_EQ(form_->Edit2.Text(), L"-58,5");
+}
+
+TEST_F(FieldsTest, TheKeypadsDecimalKeyTypesTheSeparatorInForceWhateverTheLayoutGivesIt) {
+  // The test's keyboard layout is the US one, whose keypad types "."; a German one types ",".
+  const struct {
+    const char* name;
+    char separator;
+    wchar_t layout_gives;  // 0: the test's own layout, through the message loop
+    const wchar_t* typed;
+  } cases[] = {{"'.' locale, US keypad", '.', 0, L"1.5"},
+               {"'.' locale, German keypad", '.', L',', L"1.5"},
+               {"',' locale, US keypad", ',', 0, L"1,5"},
+               {"',' locale, German keypad", ',', L',', L"1,5"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rflevel::SetDecimalSeparator(c.separator);
+    form_ = ShowMainWindow();
+    const HWND edit = form_->Edit1.Handle();
+    SetNumLock(true);
+
+    PressKey(edit, VK_NUMPAD1);
+    if (c.layout_gives == 0) {
+      PressKey(edit, VK_DECIMAL);
+    } else {
+      TypeWithKey(edit, c.layout_gives, VK_DECIMAL);
+    }
+    PressKey(edit, VK_NUMPAD5);
+    SetNumLock(false);
+
+    EXPECT_EQ(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, 1.5, c.typed));
+  }
+}
+
+TEST_F(FieldsTest, TheMainKeyboardsOtherSeparatorKeyStaysRefused) {
+  // A "." in a "," locale may be meant as a thousands mark; "1", that key, "5" gives 15.
+  const struct {
+    const char* name;
+    char separator;
+    UINT key;
+  } cases[] = {{"'.' locale, ','", '.', VK_OEM_COMMA}, {"',' locale, '.'", ',', VK_OEM_PERIOD}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rflevel::SetDecimalSeparator(c.separator);
+    form_ = ShowMainWindow();
+    const HWND edit = form_->Edit1.Handle();
+
+    PressKey(edit, '1');
+    PressKey(edit, c.key);
+    PressKey(edit, '5');
+
+    EXPECT_EQ(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, 15, L"15"));
+  }
 }
 
 TEST_F(FieldsTest, AChangeOfTheRegionalSettingsReloadsTheSeparatorAndRewritesNoField) {

@@ -1,7 +1,7 @@
 // The main window as built: its components by kind, parent, geometry and text; its caption,
-// owner, pinned size, placement, stay-on-top state, opacity, colours and font; its scaling for
-// another dpi; focus and selection; the fields' accessible names; the start-up requests; and
-// the end of the program.
+// owner, pinned size, placement, stay-on-top state, opacity, colours, font and icons; its
+// scaling for another dpi; focus and selection; the fields' accessible names; the start-up
+// requests; and the end of the program.
 #include <windows.h>
 // The headers that need <windows.h> first:
 #include <gtest/gtest.h>
@@ -59,6 +59,103 @@ int WidestTextWidth(HWND field, HFONT font) {
 int FieldTextWidth(HWND field) {
   const auto margins = static_cast<DWORD>(SendMessageW(field, EM_GETMARGINS, 0, 0));
   return ClientSize(field).cx - LOWORD(margins) - HIWORD(margins);
+}
+
+bool IsTrueType(HFONT font) {
+  const HDC screen = GetDC(nullptr);
+  const HGDIOBJ old = SelectObject(screen, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(screen, &metrics);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  return (metrics.tmPitchAndFamily & TMPF_TRUETYPE) != 0;
+}
+
+std::wstring FaceOf(HFONT font) {
+  LOGFONTW logical{};
+  GetObjectW(font, sizeof logical, &logical);
+  return logical.lfFaceName;
+}
+
+// Whether MS Sans Serif is installed; with `bitmap`, whether it is as a bitmap face, as on
+// Windows.
+bool HasSansSerif(bool bitmap) {
+  struct Search {
+    bool bitmap = false;
+    bool found = false;
+  } search{bitmap, false};
+  const HDC screen = GetDC(nullptr);
+  LOGFONTW query{};
+  query.lfCharSet = DEFAULT_CHARSET;
+  wcscpy(query.lfFaceName, L"MS Sans Serif");
+  EnumFontFamiliesExW(
+      screen, &query,
+      [](const LOGFONTW*, const TEXTMETRICW*, DWORD type, LPARAM found) -> int {
+        auto& s = *reinterpret_cast<Search*>(found);
+        s.found = !s.bitmap || (type & TRUETYPE_FONTTYPE) == 0;
+        return s.found ? 0 : 1;
+      },
+      reinterpret_cast<LPARAM>(&search), 0);
+  ReleaseDC(nullptr, screen);
+  return search.found;
+}
+
+// The pixel size of an icon's image.
+SIZE IconSize(HICON icon) {
+  ICONINFO info{};
+  if (icon == nullptr || !GetIconInfo(icon, &info)) return {0, 0};
+  BITMAP bitmap{};
+  GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+  const SIZE size{bitmap.bmWidth, info.hbmColor != nullptr ? bitmap.bmHeight : bitmap.bmHeight / 2};
+  if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  return size;
+}
+
+// The icon a window shows: its own where it was given one, else its class's.
+HICON ShownIcon(HWND hwnd, WPARAM kind) {
+  if (const LRESULT own = SendMessageW(hwnd, WM_GETICON, kind, 0)) {
+    return reinterpret_cast<HICON>(own);
+  }
+  return reinterpret_cast<HICON>(
+      GetClassLongPtrW(hwnd, kind == ICON_SMALL ? GCLP_HICONSM : GCLP_HICON));
+}
+
+// An icon's colour image, 32 bits a pixel, and its mask.
+std::vector<DWORD> IconPixels(HICON icon) {
+  std::vector<DWORD> pixels;
+  ICONINFO info{};
+  if (icon == nullptr || !GetIconInfo(icon, &info)) return pixels;
+  const HDC screen = GetDC(nullptr);
+  for (const HBITMAP image : {info.hbmColor, info.hbmMask}) {
+    if (image == nullptr) continue;
+    BITMAP bitmap{};
+    GetObjectW(image, sizeof bitmap, &bitmap);
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = bitmap.bmWidth;
+    format.bmiHeader.biHeight = -bitmap.bmHeight;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    std::vector<DWORD> part(static_cast<std::size_t>(bitmap.bmWidth) *
+                            static_cast<std::size_t>(bitmap.bmHeight));
+    GetDIBits(screen, image, 0, static_cast<UINT>(bitmap.bmHeight), part.data(), &format,
+              DIB_RGB_COLORS);
+    pixels.insert(pixels.end(), part.begin(), part.end());
+    DeleteObject(image);
+  }
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// The image of that size of the program's icon, which the test program carries too.
+std::vector<DWORD> ProgramImagePixels(SIZE size) {
+  const auto icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON",
+                                                  IMAGE_ICON, size.cx, size.cy, LR_DEFAULTCOLOR));
+  std::vector<DWORD> pixels = IconPixels(icon);
+  if (icon != nullptr) DestroyIcon(icon);
+  return pixels;
 }
 
 class LayoutTest : public MainWindowTest {};
@@ -285,19 +382,7 @@ TEST_F(LayoutTest, EveryControlTakesTheWindowFontInWhichTheWidestDisplayTextFits
   LOGFONTW font{};
   ASSERT_NE(GetObjectW(form_->Font(), sizeof font, &font), 0);
   // Where the program's own face is installed and fits, it is the window font.
-  const HDC screen = GetDC(nullptr);
-  LOGFONTW query{};
-  query.lfCharSet = DEFAULT_CHARSET;
-  wcscpy(query.lfFaceName, L"MS Sans Serif");
-  bool installed = false;
-  EnumFontFamiliesExW(
-      screen, &query,
-      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
-        *reinterpret_cast<bool*>(found) = true;
-        return 0;
-      },
-      reinterpret_cast<LPARAM>(&installed), 0);
-  ReleaseDC(nullptr, screen);
+  const bool installed = HasSansSerif(false);
   std::printf("window font: %ls, %ld pixels; MS Sans Serif %s\n", font.lfFaceName, -font.lfHeight,
               installed ? "installed" : "not installed");
   if (installed && std::wcscmp(font.lfFaceName, L"MS Sans Serif") != 0) {
@@ -353,6 +438,90 @@ TEST_F(LayoutTest, AnotherDpiScalesTheLayoutAndThePinnedSize) {
             form_->Font());
   EXPECT_LE(WidestTextWidth(form_->Edit6.Handle(), form_->Font()),
             FieldTextWidth(form_->Edit6.Handle()));
+}
+
+TEST_F(LayoutTest, AtAnotherDpiTheWindowFontIsATrueTypeFaceEvenWhereTheBitmapFaceIsInstalled) {
+#ifdef RFLEVEL_BITMAP_SANS_SERIF_FILE
+  // The bitmap face, for this program alone, where the system lacks it.
+  const bool added = !HasSansSerif(true) &&
+                     AddFontResourceExW(RFLEVEL_BITMAP_SANS_SERIF_FILE, FR_PRIVATE, nullptr) > 0;
+#else
+  const bool added = false;
+#endif
+  if (!HasSansSerif(true)) GTEST_SKIP() << "no bitmap MS Sans Serif to be had";
+  form_ = ShowMainWindow();
+  RECT suggested{100, 100, 500, 400};
+
+  for (const UINT dpi : {120u, 144u, 192u}) {
+    SCOPED_TRACE(dpi);
+    SendMessageW(form_->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&suggested));
+
+    std::printf("window font at %u dpi: %ls\n", dpi, FaceOf(form_->Font()).c_str());
+    EXPECT_TRUE(IsTrueType(form_->Font()));
+    for (const Unit u : rflevel::kUnits) {
+      const HWND field = form_->Field(u).Handle();
+      EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(field, WM_GETFONT, 0, 0)), form_->Font());
+      EXPECT_LE(WidestTextWidth(field, form_->Font()), FieldTextWidth(field));
+    }
+  }
+
+  form_.reset();
+#ifdef RFLEVEL_BITMAP_SANS_SERIF_FILE
+  if (added) RemoveFontResourceExW(RFLEVEL_BITMAP_SANS_SERIF_FILE, FR_PRIVATE, nullptr);
+#endif
+}
+
+TEST_F(LayoutTest, TheTitleBarAndTheTaskBarButtonShowTheIconsOwnImagesForTheDpiInForce) {
+  const struct {
+    const char* name;
+    HWND hwnd;
+  } windows[] = {{"title bar", form_->Handle()},
+                 {"task-bar button", rflevel_win32::Application->Handle()}};
+  RECT suggested{100, 100, 500, 400};
+  // The system's dpi, two others, and back.
+  for (const UINT dpi : {96u, 144u, 192u, 96u}) {
+    SCOPED_TRACE(dpi);
+    if (dpi != form_->Dpi()) {
+      SendMessageW(form_->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                   reinterpret_cast<LPARAM>(&suggested));
+    }
+    const SIZE small{GetSystemMetricsForDpi(SM_CXSMICON, dpi),
+                     GetSystemMetricsForDpi(SM_CYSMICON, dpi)};
+    const SIZE large{GetSystemMetricsForDpi(SM_CXICON, dpi),
+                     GetSystemMetricsForDpi(SM_CYICON, dpi)};
+    const std::vector<DWORD> small_image = ProgramImagePixels(small);
+    const std::vector<DWORD> large_image = ProgramImagePixels(large);
+    ASSERT_FALSE(small_image.empty());
+    for (const auto& w : windows) {
+      SCOPED_TRACE(w.name);
+      const HICON shown_small = ShownIcon(w.hwnd, ICON_SMALL);
+      const HICON shown_large = ShownIcon(w.hwnd, ICON_BIG);
+
+      EXPECT_EQ(IconSize(shown_small).cx, small.cx);
+      EXPECT_EQ(IconSize(shown_small).cy, small.cy);
+      EXPECT_EQ(IconSize(shown_large).cx, large.cx);
+      EXPECT_EQ(IconSize(shown_large).cy, large.cy);
+      // The icon's image of that size, not another one scaled to it.
+      EXPECT_TRUE(IconPixels(shown_small) == small_image);
+      EXPECT_TRUE(IconPixels(shown_large) == large_image);
+    }
+  }
+  EXPECT_EQ(GetSystemMetricsForDpi(SM_CXSMICON, 96), 16);
+  EXPECT_EQ(GetSystemMetricsForDpi(SM_CXICON, 96), 32);
+}
+
+TEST_F(LayoutTest, ClosingTheMainWindowGivesTheTaskBarButtonBackItsClassIcons) {
+  const HWND app = rflevel_win32::Application->Handle();
+  RECT suggested{100, 100, 500, 400};
+  SendMessageW(form_->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+               reinterpret_cast<LPARAM>(&suggested));
+  ASSERT_NE(SendMessageW(app, WM_GETICON, ICON_SMALL, 0), 0);
+
+  form_.reset();
+
+  EXPECT_EQ(SendMessageW(app, WM_GETICON, ICON_SMALL, 0), 0);
+  EXPECT_EQ(SendMessageW(app, WM_GETICON, ICON_BIG, 0), 0);
 }
 
 // --- focus and selection ---

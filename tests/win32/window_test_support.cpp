@@ -112,13 +112,28 @@ void Type(AdmittingEdit& field, std::wstring_view text) {
   for (const wchar_t c : text) SendMessageW(field.Handle(), WM_CHAR, c, 1);
 }
 
+namespace {
+
+// A key message's parameter: one repeat, the key's scan code, and for its release the previous
+// state and the transition bits.
+LPARAM KeyParameter(UINT virtual_key, bool up = false) {
+  const UINT scan_code = MapVirtualKeyW(virtual_key, MAPVK_VK_TO_VSC);
+  return static_cast<LPARAM>(1u | (scan_code & 0xffu) << 16 | (up ? 0xC0000000u : 0u));
+}
+
+}  // namespace
+
 void PressKey(HWND window, UINT virtual_key) {
-  MSG down{window, WM_KEYDOWN, virtual_key, 1, 0, {}};
+  MSG down{window, WM_KEYDOWN, virtual_key, KeyParameter(virtual_key), 0, {}};
   // TranslateMessage makes the character from the thread's key state, as for a real key.
   TranslateMessage(&down);
   DispatchMessageW(&down);
   Pump();
-  SendMessageW(window, WM_KEYUP, virtual_key, static_cast<LPARAM>(0xC0000001u));
+  SendMessageW(window, WM_KEYUP, virtual_key, KeyParameter(virtual_key, true));
+}
+
+void TypeWithKey(HWND window, wchar_t character, UINT virtual_key) {
+  SendMessageW(window, WM_CHAR, character, KeyParameter(virtual_key));
 }
 
 void HoldShift(bool held) {
@@ -126,6 +141,13 @@ void HoldShift(bool held) {
   GetKeyboardState(keys);
   keys[VK_SHIFT] = held ? 0x80 : 0;
   keys[VK_LSHIFT] = held ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+
+void SetNumLock(bool on) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_NUMLOCK] = on ? 0x01 : 0;
   SetKeyboardState(keys);
 }
 

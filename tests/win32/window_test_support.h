@@ -45,10 +45,17 @@ Texts CoreTexts(rflevel::Unit source, double level, const std::wstring& source_t
 
 // Each character as the system delivers a typed one: WM_CHAR to the field.
 void Type(AdmittingEdit& field, std::wstring_view text);
-// A key press as the message loop delivers it: WM_KEYDOWN, WM_CHAR where it types, WM_KEYUP.
+// A key press as the message loop delivers it: WM_KEYDOWN, WM_CHAR where it types, WM_KEYUP,
+// each with the key's scan code.
 void PressKey(HWND window, UINT virtual_key);
+// The character that another keyboard layout types with `virtual_key`, as the system delivers
+// it: WM_CHAR with the key's scan code.
+void TypeWithKey(HWND window, wchar_t character, UINT virtual_key);
 // Holds Shift (or lets it go) for the keys that follow, as GetKeyState reports it.
 void HoldShift(bool held);
+// Turns Num Lock on (or off) for the keys that follow, as GetKeyState reports it: the keypad
+// types digits and its decimal key only with it on.
+void SetNumLock(bool on);
 void SetClipboardText(const std::wstring& text);
 std::wstring ClipboardText();
 

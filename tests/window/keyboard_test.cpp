@@ -1,5 +1,6 @@
-// The window with the keyboard alone: a level entered in every field, the help box opened and
-// closed from every field, every field's editing menu reached and used.
+// The window with the keyboard alone: a level entered in every field, the keypad's decimal key
+// in either locale, the help box opened and closed from every field, every field's editing menu
+// reached and used.
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -7,6 +8,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "rflevel/decimal_separator.h"
 #include "window_test_support.h"
 
 using rflevel::Unit;
@@ -42,6 +44,56 @@ class KeyboardTest : public window_test::MainWindowTest {
       QTest::keyClick(Focused(), Qt::Key_Tab);
     }
     QCOMPARE(Focused(), form_->Edit1);
+  }
+
+  void theKeypadsDecimalKeyTypesTheSeparatorInForce_data() {
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<int>("decimal_key");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("level");
+    // clang-format off
+    QTest::newRow("'.' locale, keypad '.'") << '.' << int(Qt::Key_Period) << "1.5" << 1.5;
+    QTest::newRow("'.' locale, keypad ','") << '.' << int(Qt::Key_Comma) << "1.5" << 1.5;
+    QTest::newRow("',' locale, keypad '.'") << ',' << int(Qt::Key_Period) << "1,5" << 1.5;
+    QTest::newRow("',' locale, keypad ','") << ',' << int(Qt::Key_Comma) << "1,5" << 1.5;
+    // clang-format on
+  }
+  void theKeypadsDecimalKeyTypesTheSeparatorInForce() {
+    // State: the separator in force, the keypad's decimal key typing "." or "," as the keyboard
+    // layout has it. Action: "1", the decimal key, "5" on the keypad. Expected: the field reads
+    // 1.5 in the separator in force, and the other five fields show 1.5.
+    QFETCH(char, separator);
+    QFETCH(int, decimal_key);
+    QFETCH(QString, typed);
+    QFETCH(double, level);
+    rflevel::SetDecimalSeparator(separator);
+
+    QTest::keyClick(Focused(), Qt::Key_1, Qt::KeypadModifier);
+    QTest::keyClick(Focused(), static_cast<Qt::Key>(decimal_key), Qt::KeypadModifier);
+    QTest::keyClick(Focused(), Qt::Key_5, Qt::KeypadModifier);
+
+    QCOMPARE(window_test::FieldTexts(*form_),
+             window_test::CoreTexts(Unit::kDbMicrovolt, level, typed));
+  }
+
+  void theMainKeyboardsOtherSeparatorStaysRefused_data() {
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<int>("other_key");
+    QTest::newRow("'.' locale, ','") << '.' << int(Qt::Key_Comma);
+    QTest::newRow("',' locale, '.'") << ',' << int(Qt::Key_Period);
+  }
+  void theMainKeyboardsOtherSeparatorStaysRefused() {
+    // A "." in a "," locale may be meant as a thousands mark: the main keyboard's key keeps its
+    // meaning, and "1", that key, "5" gives 15.
+    QFETCH(char, separator);
+    QFETCH(int, other_key);
+    rflevel::SetDecimalSeparator(separator);
+
+    QTest::keyClick(Focused(), Qt::Key_1);
+    QTest::keyClick(Focused(), static_cast<Qt::Key>(other_key));
+    QTest::keyClick(Focused(), Qt::Key_5);
+
+    QCOMPARE(window_test::FieldTexts(*form_), window_test::CoreTexts(Unit::kDbMicrovolt, 15, "15"));
   }
 
   void f1OpensTheHelpBoxFromEveryFieldAndEscapeBringsTheFocusBack() {
