@@ -126,15 +126,17 @@ TEST_F(BoxesTest, TheHelpBoxShowsTheHelpTextUnderTheApplicationTitleWithoutAnIco
   EXPECT_EQ(box.buttons, (std::vector<std::wstring>{L"OK"}));
 }
 
+// Every way a user closes a box.
+constexpr struct {
+  const char* name;
+  Answer answer;
+} kEveryAnswer[] = {{"OK clicked", Answer::kClickOk},
+                    {"Enter", Answer::kEnter},
+                    {"Escape", Answer::kEscape},
+                    {"close button", Answer::kCloseButton}};
+
 TEST_F(BoxesTest, TheHelpBoxClosesOnEachOfItsAnswers) {
-  const struct {
-    const char* name;
-    Answer answer;
-  } answers[] = {{"OK clicked", Answer::kClickOk},
-                 {"Enter", Answer::kEnter},
-                 {"Escape", Answer::kEscape},
-                 {"close button", Answer::kCloseButton}};
-  for (const auto& a : answers) {
+  for (const auto& a : kEveryAnswer) {
     SCOPED_TRACE(a.name);
     boxes_.SetAnswer(a.answer);
 
@@ -215,14 +217,7 @@ TEST_F(BoxesTest, TheFocusReturnsToTheFieldThatHadItWithItsCaretAndSelection) {
 // A window made active while the main window was disabled would take the keyboard from it: on
 // Windows that is another program's window, which the program cannot activate again.
 TEST_F(BoxesTest, AsEitherBoxGoesTheMainWindowIsEnabledAndTakesTheActivationBack) {
-  const struct {
-    const char* name;
-    Answer answer;
-  } answers[] = {{"OK clicked", Answer::kClickOk},
-                 {"Enter", Answer::kEnter},
-                 {"Escape", Answer::kEscape},
-                 {"close button", Answer::kCloseButton}};
-  for (const auto& a : answers) {
+  for (const auto& a : kEveryAnswer) {
     boxes_.SetAnswer(a.answer);
     {
       SCOPED_TRACE(std::string("help box, ") + a.name);
