@@ -2,7 +2,6 @@
 // where they stand, and what the main window does meanwhile.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -163,15 +162,14 @@ TEST_F(BoxesTest, WhileABoxIsOpenTheMainWindowTakesNoInputAndIsNotOnTop) {
   form_->N1Click(form_->Handle());
 
   const SeenBox box = OnlyBox();
+  // Where the system lets the main window give up the top (Windows always), it does, and the box
+  // is not put on top. Where the system keeps it on top (wine, whenever no window of this or
+  // another program lies between it and its owner in the z-order, which the tests running beside
+  // this one change), the box is put on top too, so that it is still above the window.
   if (OwnedWindowsCanLeaveTheTop()) {
     EXPECT_FALSE(box.main_window_on_top);
-    EXPECT_FALSE(box.box_on_top);
-  } else {
-    // The system kept the main window on top: the box is on top too, so above it.
-    std::printf("note: this system keeps the main window on top; the box is put on top\n");
-    EXPECT_TRUE(box.main_window_on_top);
-    EXPECT_TRUE(box.box_on_top);
   }
+  EXPECT_EQ(box.box_on_top, box.main_window_on_top);
   EXPECT_TRUE(box.above_main_window);
   EXPECT_FALSE(box.main_window_enabled);
   EXPECT_TRUE(StaysOnTop(form_->Handle()));
