@@ -22,7 +22,12 @@ if [ -z "$file" ] || { [ "$mode" != snapshot ] && [ "$mode" != compare ]; }; the
   echo "usage: home-check.sh snapshot FILE | compare FILE" >&2
   exit 2
 fi
-: "${HOME:?HOME is not set}"
+# Without HOME, the home folder is the one the account names.
+if [ -z "${HOME:-}" ]; then
+  HOME=$(getent passwd "$(id -u)" | cut -d: -f6)
+  export HOME
+fi
+: "${HOME:?no home folder is known}"
 
 project=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
 
