@@ -36,6 +36,14 @@ std::vector<HWND> DisableThreadWindows() {
   return disabled;
 }
 
+// Whether `window` is a message box owned by `owner`.
+bool IsBoxOf(HWND window, HWND owner) {
+  if (GetWindow(window, GW_OWNER) != owner) return false;
+  wchar_t kind[16] = {};
+  GetClassNameW(window, kind, 16);
+  return std::wcscmp(kind, kBoxClass) == 0;
+}
+
 // The windows a box has disabled, enabled again as soon as the box goes away. When the active
 // window is hidden while its owner and the program's other windows are disabled, the system
 // activates another program's window, and a program that is no longer in the foreground cannot
@@ -44,15 +52,16 @@ std::vector<HWND> DisableThreadWindows() {
 class BoxSession {
  public:
   BoxSession(HWND owner, std::vector<HWND> disabled)
-      : owner_(owner), disabled_(std::move(disabled)) {
-    current_ = this;
+      : owner_(owner), disabled_(std::move(disabled)), previous_(std::exchange(current_, this)) {
     hook_ = SetWindowsHookExW(WH_CALLWNDPROC, &BoxSession::Hook, nullptr, GetCurrentThreadId());
   }
   BoxSession(const BoxSession&) = delete;
   BoxSession& operator=(const BoxSession&) = delete;
   ~BoxSession() {
     if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
-    current_ = nullptr;
+    // A box opened while another was open (a fault in an edit sent from outside) hands the
+    // watch back to the outer box's session.
+    current_ = previous_;
     EnableAgain();
   }
 
@@ -78,16 +87,13 @@ class BoxSession {
         sent.message == WM_WINDOWPOSCHANGING &&
         (reinterpret_cast<const WINDOWPOS*>(sent.lParam)->flags & SWP_HIDEWINDOW) != 0 &&
         IsWindowVisible(sent.hwnd);
-    if (!hiding && sent.message != WM_DESTROY) return false;
-    if (GetWindow(sent.hwnd, GW_OWNER) != owner_) return false;
-    wchar_t kind[16] = {};
-    GetClassNameW(sent.hwnd, kind, 16);
-    return std::wcscmp(kind, kBoxClass) == 0;
+    return (hiding || sent.message == WM_DESTROY) && IsBoxOf(sent.hwnd, owner_);
   }
 
   static BoxSession* current_;
   HWND owner_;
   std::vector<HWND> disabled_;
+  BoxSession* previous_;
   HHOOK hook_ = nullptr;
 };
 
@@ -161,10 +167,7 @@ void TApplication::OnSize(WPARAM wparam) {
 LRESULT CALLBACK TApplication::PutBoxOnTop(int code, WPARAM wparam, LPARAM lparam) {
   if (code == HCBT_ACTIVATE) {
     const auto box = reinterpret_cast<HWND>(wparam);
-    wchar_t kind[16] = {};
-    GetClassNameW(box, kind, 16);
-    if (std::wcscmp(kind, kBoxClass) == 0 && Application != nullptr &&
-        GetWindow(box, GW_OWNER) == Application->Handle()) {
+    if (Application != nullptr && IsBoxOf(box, Application->Handle())) {
       SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
   }
