@@ -39,8 +39,6 @@ constexpr std::array<const wchar_t*, 9> kFontFaces = {kFontFace,
                                                       L"Segoe UI",
                                                       L"Arial",
                                                       L"Liberation Sans"};
-// The smallest character height tried, in pixels at 96 dpi, before the font is left as it is.
-constexpr int kSmallestFontPixelHeight = 8;
 
 bool RunsUnderWine() {
   const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
@@ -347,8 +345,8 @@ void TForm1::ChooseFont() {
   enum class Installed : std::uint8_t { kUnknown, kYes, kNo };
   std::array<Installed, kFontFaces.size()> installed{};
   UniqueFont chosen;
-  for (int height = Scale(kFontPixelHeight); !chosen && height >= Scale(kSmallestFontPixelHeight);
-       --height) {
+  for (int height = Scale(kFontPixelHeight);
+       !chosen && height >= Scale(rflevel::form::kSmallestFontPixelHeight); --height) {
     for (std::size_t i = 0; i < kFontFaces.size(); ++i) {
       const wchar_t* face = kFontFaces[i];
       if (installed[i] == Installed::kUnknown) {

@@ -17,8 +17,6 @@ namespace {
 
 // The line edit keeps this many pixels free on either side of its text.
 constexpr int kLineEditMargin = 2;
-// The smallest pixel size tried when no face fits at the size of the layout.
-constexpr int kSmallestPixelSize = 8;
 
 QFont WithFace(const QFont& base, const QString& face, int pixel_size) {
   QFont font = base;
@@ -100,7 +98,8 @@ QFont ChooseWindowFont(const QFont& base, const QStringList& faces, int pixel_si
     }
   }
   QFont font = *narrowest;
-  while (font.pixelSize() > kSmallestPixelSize && !Fits(font, room, separator)) {
+  while (font.pixelSize() > rflevel::form::kSmallestFontPixelHeight &&
+         !Fits(font, room, separator)) {
     font.setPixelSize(font.pixelSize() - 1);
   }
   return font;

@@ -27,6 +27,7 @@ TEST(Form, HasTheProgramsTextsAndSizes) {
   EXPECT_EQ(kOpacity, 220);
   EXPECT_EQ(std::string_view(kFontFace), "MS Sans Serif");
   EXPECT_EQ(kFontPixelHeight, 11);
+  EXPECT_EQ(kSmallestFontPixelHeight, 8);
 }
 
 TEST(Form, LaysOutEachFieldAndLabelWhereTheLayoutPutsThem) {

@@ -28,6 +28,8 @@ inline constexpr int kOpacity = 220;
 // The window font's face where it is installed, and its character height.
 inline constexpr char kFontFace[] = "MS Sans Serif";
 inline constexpr int kFontPixelHeight = 11;
+// The smallest character height tried, at 96 dpi, where no face fits at kFontPixelHeight.
+inline constexpr int kSmallestFontPixelHeight = 8;
 
 // A place in the parent's client area, or on the screen.
 struct Rect {
