@@ -158,10 +158,7 @@ Judgement ConvertLevel(StringFields& fields, RfUnit unit, std::string_view text,
 }
 
 std::string AboveZeroRule(RfUnit unit) {
-  // A voltage unit's name ends in V, a power unit's in W.
-  const std::string_view name = AsciiRfUnitName(unit);
-  return std::string(!name.empty() && name.back() == 'V' ? "a voltage" : "a power") +
-         " must be above zero";
+  return std::string(IsPower(unit) ? "a power" : "a voltage") + " must be above zero";
 }
 
 std::string ProblemMessage(const Judgement& judgement, RfUnit unit, std::string_view text) {

@@ -30,7 +30,8 @@ namespace rflevel::cli {
 enum class Verdict {
   kConverted,     // the six fields hold the level
   kUnreadable,    // the field would refuse the text, or it is empty or a lone "-"
-  kOutOfRange,    // written as a number, but too large for a level (beyond the double range)
+  kOutOfRange,    // written as a number, but beyond what a field reads (too large, or its
+                  // exponent too long)
   kNoEquivalent,  // a zero in a linear unit: a level the other units cannot show
   kFault,         // an arithmetic fault stopped the conversion (a negative linear level too)
 };

@@ -7,7 +7,7 @@
 //         each double quote doubled)
 //   json  {"dBuV":"77","dBmV":"17",...}           {"error":"cannot read the line as a level"}
 //         (JSON Lines: one object a line, every value a string holding the exact text)
-//   text  as tsv, with the names dBμV and μV
+//   text  as tsv, with the names dBμV, μV, dBμW and μW
 // A row that could not be converted has empty texts and its error (tsv, csv, text), or only an
 // "error" member (json). An empty row (for an empty input line) has empty texts and no error,
 // or is {} in json. Rows end with LF.

@@ -50,6 +50,7 @@ long double DbPerDecade(const RfUnitInfo& info) { return info.power ? 10.0L : 20
 std::string_view RfUnitName(RfUnit u) { return Info(u).name; }
 std::string_view AsciiRfUnitName(RfUnit u) { return Info(u).ascii_name; }
 bool IsLinear(RfUnit u) { return Info(u).linear; }
+bool IsPower(RfUnit u) { return Info(u).power; }
 
 std::optional<RfUnit> ParseRfUnitName(std::string_view name) {
   for (RfUnit u : kRfUnits) {

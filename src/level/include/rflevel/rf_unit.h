@@ -73,13 +73,15 @@ std::string_view AsciiRfUnitName(RfUnit u);
 std::optional<RfUnit> ParseRfUnitName(std::string_view name);
 // V, mV, nV, uV, W, mW, uW, nW, pW: a zero or negative level has no logarithm.
 bool IsLinear(RfUnit u);
+// W, mW, uW, nW, pW, dBm, dBW, dBuW, dBpW: a power rather than a voltage.
+bool IsPower(RfUnit u);
 
 // dBuV = dBm + offset.
 struct Impedance {
   long double offset;
 };
 // The window's relation, 107 dB.
-inline constexpr Impedance kWindowImpedance{107.0L};
+inline constexpr Impedance kWindowImpedance{kDbmOffset};
 // The exact relation of `ohms`: 90 + 10 log10(ohms). Only for a positive finite resistance.
 Impedance ImpedanceOf(double ohms);
 
