@@ -103,7 +103,8 @@ clean:
 # The cross builds (Windows, arm64) and memcheck need build/ with its tests: the reference
 # rflevel-cli and the tools of the differential tests are built there.
 .PHONY: format-check windows-test test-clang test-aarch64 test-asan memcheck
-format-check windows-test test-clang test-aarch64 test-asan memcheck: DEPS = build test windows
+format-check test-clang test-aarch64 test-asan memcheck: DEPS = build test
+windows-test: DEPS = build test windows
 windows-test test-aarch64 memcheck: BUILD_TESTS = ON
 
 # clang-format 14 over every C++ source.

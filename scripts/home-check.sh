@@ -56,7 +56,7 @@ listing() {
       continue
     fi
     find "$root" -path "$project" -prune -o \
-      -printf '%y %m %s %T@ %p\t%l\n' 2>/dev/null | LC_ALL=C sort
+      -printf '%y %m %s %T@ %p\t%l\n' | LC_ALL=C sort
   done
 }
 

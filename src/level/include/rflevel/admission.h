@@ -14,10 +14,10 @@
 //                                              zero in uV or mW)
 // Examples, dBuV field, "." as separator:
 //   ""   + "5"            -> applied, 5         "5" + "-"      -> refused, 5
-//   ""   + "-"            -> applied, NoValue   "-5" + backspace -> applied, NoValue
+//   ""   + "-"            -> applied, nothing   "-5" + backspace -> applied, nothing
 //   "5" caret 0, + "1"    -> applied, 15 (the candidate is "15")
 //   "123" all selected, + "4" -> applied, 4
-//   "1.5" + "."           -> refused, 1.5       "5" + "a"      -> refused, NoValue
+//   "1.5" + "."           -> refused, 1.5       "5" + "a"      -> refused, nothing
 #ifndef RFLEVEL_ADMISSION_H_
 #define RFLEVEL_ADMISSION_H_
 

@@ -1,7 +1,7 @@
 // The arithmetic faults an update can meet, their messages, and the text of the error box.
 //
-// Faults are values inside the core (see Checked); ArithmeticFault is the same fault as an
-// exception, for a shell that prefers to throw it to its own guard.
+// Faults are values inside the core; ArithmeticFault is the same fault as an exception, for a
+// shell that prefers to throw it to its own guard.
 #ifndef RFLEVEL_FAULT_H_
 #define RFLEVEL_FAULT_H_
 

@@ -1,7 +1,7 @@
 // The floating-point environment the program runs in: rounding to nearest (ties to even),
 // a 64-bit significand for extended arithmetic where the processor has a precision control,
-// and every condition masked. Faults are detected from the values themselves (see Checked),
-// so no condition ever traps.
+// and every condition masked. Faults are detected from the values themselves, so no condition
+// ever traps.
 #ifndef RFLEVEL_FLOATING_POINT_H_
 #define RFLEVEL_FLOATING_POINT_H_
 
