@@ -160,7 +160,9 @@ TForm1::TForm1(TApplication& application, Framing framing)
   CreateWindowExW(ex_style_, kFormClass, WideFromUtf8(form::kMainCaption).c_str(), style_, at.x,
                   at.y, outer.cx, outer.cy, application_.Handle(), nullptr, application_.Instance(),
                   this);
-  if (hwnd_ != nullptr) {
+  if (hwnd_ == nullptr) {
+    creation_error_ = GetLastError();
+  } else {
     SetLayeredWindowAttributes(hwnd_, 0, static_cast<BYTE>(form::kOpacity), LWA_ALPHA);
   }
 }

@@ -70,6 +70,8 @@ class TForm1 {
   ~TForm1();
 
   HWND Handle() const { return hwnd_; }
+  // Where the window could not be made (Handle() is null), the system's code of the failure.
+  DWORD CreationError() const { return creation_error_; }
   // Shows the window as the start-up request `show` asks and activates it, Edit1 with the
   // focus and its whole text selected.
   void Show(int show);
@@ -168,6 +170,7 @@ class TForm1 {
   DWORD style_;
   DWORD ex_style_;
   HWND hwnd_ = nullptr;
+  DWORD creation_error_ = 0;
   UniqueFont font_;
   // The icons the window and its task-bar button show where the window's dpi is not the
   // system's; none where it is, for there the class icons are those of the dpi.
