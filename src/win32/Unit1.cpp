@@ -130,6 +130,35 @@ int FieldTextWidth(HWND field, HFONT font) {
   return client.right - LOWORD(margins) - HIWORD(margins);
 }
 
+// The six fields, top to bottom in unit order: each field's unit, its entry field and its label,
+// and the field's key-press handler. Whatever goes by field is looked up here; the places and
+// captions are the form's.
+struct FieldRow {
+  Unit unit;
+  AdmittingEdit TForm1::*edit;
+  HWND TForm1::*label;
+  void (TForm1::*key_press)(HWND, char&);
+};
+constexpr std::array<FieldRow, rflevel::kUnitCount> kFieldRows = {{
+    {Unit::kDbMicrovolt, &TForm1::Edit1, &TForm1::Label1, &TForm1::Edit1KeyPress},
+    {Unit::kDbMillivolt, &TForm1::Edit2, &TForm1::Label2, &TForm1::Edit2KeyPress},
+    {Unit::kDbm, &TForm1::Edit3, &TForm1::Label3, &TForm1::Edit3KeyPress},
+    {Unit::kDbw, &TForm1::Edit4, &TForm1::Label5, &TForm1::Edit4KeyPress},
+    {Unit::kMicrovolt, &TForm1::Edit5, &TForm1::Label6, &TForm1::Edit5KeyPress},
+    {Unit::kMilliwatt, &TForm1::Edit6, &TForm1::Label7, &TForm1::Edit6KeyPress},
+}};
+
+// A unit's row is the one at the unit's index.
+constexpr bool RowsInUnitOrder() {
+  for (std::size_t i = 0; i < rflevel::kUnitCount; ++i) {
+    if (kFieldRows[i].unit != rflevel::kUnits[i]) return false;
+  }
+  return true;
+}
+static_assert(RowsInUnitOrder());
+
+const FieldRow& RowOf(Unit u) { return kFieldRows[rflevel::Index(u)]; }
+
 }  // namespace
 
 Framing FramingOfThisSystem() {
@@ -289,14 +318,12 @@ void TForm1::BuildComponents() {
   Panel1 = CreateWindowExW(0, kPanelClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, panel.left,
                            panel.top, panel.right - panel.left, panel.bottom - panel.top, hwnd_,
                            nullptr, instance, this);
-  const std::array<HWND*, rflevel::kUnitCount> labels = {&Label1, &Label2, &Label3,
-                                                         &Label5, &Label6, &Label7};
-  for (std::size_t i = 0; i < rflevel::kUnitCount; ++i) {
-    const Unit u = rflevel::kUnits[i];
+  for (const FieldRow& row : kFieldRows) {
+    const Unit u = row.unit;
     // Each label comes just before its field in the z-order, which makes it the field's name
     // for accessibility clients; the fields' own order gives the focus order.
     const RECT label = LabelPlace(u);
-    *labels[i] = CreateWindowExW(
+    this->*row.label = CreateWindowExW(
         0, WC_STATICW, WideFromUtf8(rflevel::LabelText(u)).c_str(),
         WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, label.left, label.top,
         label.right - label.left, label.bottom - label.top, Panel1,
@@ -307,20 +334,15 @@ void TForm1::BuildComponents() {
         WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, place.left, place.top,
         place.right - place.left, place.bottom - place.top, Panel1,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(u))), instance, nullptr);
-    Field(u).Attach(field);
+    (this->*row.edit).Attach(field);
+    WireField(this->*row.edit, u, row.key_press);
   }
-  WireField(Edit1, Unit::kDbMicrovolt, &TForm1::Edit1KeyPress);
-  WireField(Edit2, Unit::kDbMillivolt, &TForm1::Edit2KeyPress);
-  WireField(Edit3, Unit::kDbm, &TForm1::Edit3KeyPress);
-  WireField(Edit4, Unit::kDbw, &TForm1::Edit4KeyPress);
-  WireField(Edit5, Unit::kMicrovolt, &TForm1::Edit5KeyPress);
-  WireField(Edit6, Unit::kMilliwatt, &TForm1::Edit6KeyPress);
 
   PopupMenu1 = CreatePopupMenu();
   AppendMenuW(PopupMenu1, MF_STRING | MF_ENABLED, N1, WideFromUtf8(form::kHelpItem).c_str());
 }
 
-void TForm1::WireField(AdmittingEdit& field, Unit u, void (TForm1::*key_press)(HWND, char&)) {
+void TForm1::WireField(AdmittingEdit& field, Unit u, KeyPressHandler key_press) {
   field.SetKeyPressHandler(
       [this, key_press](HWND sender, char& key) { (this->*key_press)(sender, key); });
   field.SetEditHandler([this, u](HWND, const std::string& present, const std::string& candidate) {
@@ -527,32 +549,29 @@ void TForm1::OnPanelContextMenu(HWND, LPARAM lparam) {
                  nullptr);
 }
 
-void TForm1::Edit1KeyPress(HWND, char& key) { KeyPress(Unit::kDbMicrovolt, key); }
-void TForm1::Edit2KeyPress(HWND, char& key) { KeyPress(Unit::kDbMillivolt, key); }
-void TForm1::Edit3KeyPress(HWND, char& key) { KeyPress(Unit::kDbm, key); }
-void TForm1::Edit4KeyPress(HWND, char& key) { KeyPress(Unit::kDbw, key); }
-void TForm1::Edit5KeyPress(HWND, char& key) { KeyPress(Unit::kMicrovolt, key); }
-void TForm1::Edit6KeyPress(HWND, char& key) { KeyPress(Unit::kMilliwatt, key); }
+// Each handler is its field's, as the table has it.
+void TForm1::Edit1KeyPress(HWND, char& key) { KeyPress(&TForm1::Edit1KeyPress, key); }
+void TForm1::Edit2KeyPress(HWND, char& key) { KeyPress(&TForm1::Edit2KeyPress, key); }
+void TForm1::Edit3KeyPress(HWND, char& key) { KeyPress(&TForm1::Edit3KeyPress, key); }
+void TForm1::Edit4KeyPress(HWND, char& key) { KeyPress(&TForm1::Edit4KeyPress, key); }
+void TForm1::Edit5KeyPress(HWND, char& key) { KeyPress(&TForm1::Edit5KeyPress, key); }
+void TForm1::Edit6KeyPress(HWND, char& key) { KeyPress(&TForm1::Edit6KeyPress, key); }
 
 void TForm1::N1Click(HWND) { ShowBox(WideFromUtf8(form::kHelpText), kHelpBoxStyle); }
 
-AdmittingEdit& TForm1::Field(Unit u) {
-  const std::array<AdmittingEdit*, rflevel::kUnitCount> fields = {&Edit1, &Edit2, &Edit3,
-                                                                  &Edit4, &Edit5, &Edit6};
-  return *fields[rflevel::Index(u)];
-}
+AdmittingEdit& TForm1::Field(Unit u) { return this->*RowOf(u).edit; }
 
-const AdmittingEdit& TForm1::Field(Unit u) const { return const_cast<TForm1*>(this)->Field(u); }
+const AdmittingEdit& TForm1::Field(Unit u) const { return this->*RowOf(u).edit; }
 
-HWND TForm1::Label(Unit u) const {
-  const std::array<HWND, rflevel::kUnitCount> labels = {Label1, Label2, Label3,
-                                                        Label5, Label6, Label7};
-  return labels[rflevel::Index(u)];
-}
+HWND TForm1::Label(Unit u) const { return this->*RowOf(u).label; }
 
-void TForm1::KeyPress(Unit u, char& key) {
-  if (!form::Applies(rflevel::TypeKey(fields_, u, key, Field(u).Selection()))) {
-    key = rflevel::kRefusedKey;
+void TForm1::KeyPress(KeyPressHandler handler, char& key) {
+  for (const FieldRow& row : kFieldRows) {
+    if (row.key_press != handler) continue;
+    if (!form::Applies(rflevel::TypeKey(fields_, row.unit, key, Field(row.unit).Selection()))) {
+      key = rflevel::kRefusedKey;
+    }
+    return;
   }
 }
 

@@ -149,7 +149,8 @@ class TForm1 {
   void OnPanelContextMenu(HWND target, LPARAM lparam);
 
   void BuildComponents();
-  void WireField(AdmittingEdit& field, rflevel::Unit u, void (TForm1::*key_press)(HWND, char&));
+  using KeyPressHandler = void (TForm1::*)(HWND, char&);
+  void WireField(AdmittingEdit& field, rflevel::Unit u, KeyPressHandler key_press);
   RECT Scaled(const rflevel::form::Rect& place) const;
   RECT FieldPlace(rflevel::Unit u) const;
   RECT LabelPlace(rflevel::Unit u) const;
@@ -157,7 +158,8 @@ class TForm1 {
   void ChooseFont();
   void ShowIcons();
   int Scale(int pixels) const;
-  void KeyPress(rflevel::Unit u, char& key);
+  // The typed key of the field whose handler is `handler`.
+  void KeyPress(KeyPressHandler handler, char& key);
   bool EditChange(rflevel::Unit u, const std::string& present, const std::string& candidate);
   void MoveFocus(HWND from, bool backward);
   void ShowErrorBox(const std::wstring& text);
