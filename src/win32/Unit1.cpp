@@ -2,13 +2,13 @@
 
 #include <commctrl.h>
 
-#include <cstdint>
 #include <cwchar>
 #include <initializer_list>
 
 #include "rflevel/decimal_separator.h"
 #include "rflevel/form/fault_report.h"
 #include "wide_text.h"
+#include "window_font.h"
 #include "window_object.h"
 
 namespace rflevel_win32 {
@@ -25,21 +25,6 @@ constexpr wchar_t kPanelClass[] = L"TPanel";
 constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_TOPMOST | WS_EX_LAYERED;
 
-// The faces tried, in this order, where the window font is not installed or a field cannot
-// show the widest display text with it: the common sans-serif faces of Windows first, then
-// narrow faces (which fit where the others do not at the program's height), then the others.
-// The window font is a bitmap face on Windows, drawn well at 96 dpi only; at any other dpi
-// only TrueType faces are taken, its metric twin Microsoft Sans Serif first.
-constexpr std::array<const wchar_t*, 9> kFontFaces = {kFontFace,
-                                                      L"Microsoft Sans Serif",
-                                                      L"Arial Narrow",
-                                                      L"Liberation Sans Narrow",
-                                                      L"DejaVu Sans Condensed",
-                                                      L"Tahoma",
-                                                      L"Segoe UI",
-                                                      L"Arial",
-                                                      L"Liberation Sans"};
-
 bool RunsUnderWine() {
   const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
@@ -52,82 +37,6 @@ DWORD FormStyle(Framing framing) {
 
 DWORD FormExStyle(Framing framing) {
   return framing == Framing::kWindows ? kFormExStyle : kFormExStyle | WS_EX_APPWINDOW;
-}
-
-RECT PrimaryMonitor() {
-  MONITORINFO primary{};
-  primary.cbSize = sizeof primary;
-  GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary);
-  return primary.rcMonitor;
-}
-
-HFONT MakeFont(const wchar_t* face, int pixel_height, bool true_type) {
-  LOGFONTW font{};
-  font.lfHeight = -pixel_height;  // the character height, without the internal leading
-  font.lfWeight = FW_NORMAL;
-  font.lfCharSet = DEFAULT_CHARSET;
-  // Where a face comes in both kinds, the TrueType one.
-  if (true_type) font.lfOutPrecision = OUT_TT_PRECIS;
-  font.lfQuality = DEFAULT_QUALITY;
-  wcsncpy(font.lfFaceName, face, LF_FACESIZE - 1);
-  return CreateFontIndirectW(&font);
-}
-
-// Whether `face` is installed, in TrueType where `true_type`. Asking for the family costs far
-// less than making a font of a face that is missing, for which the system finds and loads
-// another.
-bool IsInstalled(HDC dc, const wchar_t* face, bool true_type) {
-  struct Search {
-    bool true_type = false;
-    bool found = false;
-  } search{true_type, false};
-  LOGFONTW query{};
-  query.lfCharSet = DEFAULT_CHARSET;
-  wcsncpy(query.lfFaceName, face, LF_FACESIZE - 1);
-  EnumFontFamiliesExW(
-      dc, &query,
-      [](const LOGFONTW*, const TEXTMETRICW*, DWORD type, LPARAM found) -> int {
-        auto& s = *reinterpret_cast<Search*>(found);
-        s.found = !s.true_type || (type & TRUETYPE_FONTTYPE) != 0;
-        return s.found ? 0 : 1;
-      },
-      reinterpret_cast<LPARAM>(&search), 0);
-  return search.found;
-}
-
-bool HasFace(HDC dc, HFONT font, const wchar_t* face) {
-  const HGDIOBJ old = SelectObject(dc, font);
-  wchar_t given[LF_FACESIZE] = {};
-  GetTextFaceW(dc, LF_FACESIZE, given);
-  SelectObject(dc, old);
-  return _wcsicmp(given, face) == 0;
-}
-
-// Whether the system draws `font` from outlines, smoothed at any size, rather than from bitmaps.
-bool IsTrueType(HDC dc, HFONT font) {
-  const HGDIOBJ old = SelectObject(dc, font);
-  TEXTMETRICW metrics{};
-  const bool true_type =
-      GetTextMetricsW(dc, &metrics) != FALSE && (metrics.tmPitchAndFamily & TMPF_TRUETYPE) != 0;
-  SelectObject(dc, old);
-  return true_type;
-}
-
-int TextWidth(HDC dc, HFONT font, const wchar_t* text) {
-  const HGDIOBJ old = SelectObject(dc, font);
-  SIZE extent{};
-  GetTextExtentPoint32W(dc, text, static_cast<int>(std::wcslen(text)), &extent);
-  SelectObject(dc, old);
-  return extent.cx;
-}
-
-// The width a field gives its text with `font`: its client area less the margins the font sets.
-int FieldTextWidth(HWND field, HFONT font) {
-  SendMessageW(field, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  RECT client{};
-  GetClientRect(field, &client);
-  const auto margins = static_cast<DWORD>(SendMessageW(field, EM_GETMARGINS, 0, 0));
-  return client.right - LOWORD(margins) - HIWORD(margins);
 }
 
 // The six fields, top to bottom in unit order: each field's unit, its entry field and its label,
@@ -224,11 +133,9 @@ void TForm1::RegisterClasses(HINSTANCE instance, HICON icon) {
 
 void TForm1::Show(int show) {
   const bool maximized = show == SW_SHOWMAXIMIZED;
-  const bool minimized = show == SW_SHOWMINIMIZED || show == SW_MINIMIZE ||
-                         show == SW_SHOWMINNOACTIVE || show == SW_FORCEMINIMIZE;
   ShowWindow(hwnd_, maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
   application_.Show(show);
-  if (minimized) application_.Minimize();
+  if (AsksToStartMinimized(show)) application_.Minimize();
 }
 
 LRESULT CALLBACK TForm1::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -358,41 +265,13 @@ int TForm1::Scale(int pixels) const {
   return MulDiv(pixels, static_cast<int>(dpi_), USER_DEFAULT_SCREEN_DPI);
 }
 
-// The window font at the present dpi: the program's face where it is installed and the widest
-// display text fits a field with it, else the first other face with which it fits; at the
-// program's character height where some face fits, else at the largest height that does. At a
-// dpi other than 96 a face counts only where it is TrueType.
+// Every control takes the window font of the present dpi, chosen by what a field can show.
 void TForm1::ChooseFont() {
-  const bool true_type = dpi_ != USER_DEFAULT_SCREEN_DPI;
-  const HDC dc = GetDC(hwnd_);
-  // Whether each face is installed, asked once and only when it comes to the face's turn.
-  enum class Installed : std::uint8_t { kUnknown, kYes, kNo };
-  std::array<Installed, kFontFaces.size()> installed{};
-  UniqueFont chosen;
-  for (int height = Scale(kFontPixelHeight);
-       !chosen && height >= Scale(rflevel::form::kSmallestFontPixelHeight); --height) {
-    for (std::size_t i = 0; i < kFontFaces.size(); ++i) {
-      const wchar_t* face = kFontFaces[i];
-      if (installed[i] == Installed::kUnknown) {
-        installed[i] = IsInstalled(dc, face, true_type) ? Installed::kYes : Installed::kNo;
-      }
-      if (installed[i] == Installed::kNo) continue;
-      UniqueFont font(MakeFont(face, height, true_type));
-      // The system gives another face for one that is not installed.
-      if (!font || !HasFace(dc, font.get(), face)) continue;
-      if (true_type && !IsTrueType(dc, font.get())) continue;
-      if (TextWidth(dc, font.get(), kWidestDisplayText) <=
-          FieldTextWidth(Edit1.Handle(), font.get())) {
-        chosen = std::move(font);
-        break;
-      }
-    }
-  }
-  ReleaseDC(hwnd_, dc);
-  if (!chosen) chosen.reset(MakeFont(kFontFace, Scale(kFontPixelHeight), true_type));
-  for (const Unit u : rflevel::kUnits) {
-    SendMessageW(Field(u).Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(chosen.get()), FALSE);
-    SendMessageW(Label(u), WM_SETFONT, reinterpret_cast<WPARAM>(chosen.get()), FALSE);
+  UniqueFont chosen = ChooseWindowFont(Edit1.Handle(), dpi_);
+  for (const FieldRow& row : kFieldRows) {
+    SendMessageW((this->*row.edit).Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(chosen.get()),
+                 FALSE);
+    SendMessageW(this->*row.label, WM_SETFONT, reinterpret_cast<WPARAM>(chosen.get()), FALSE);
   }
   font_ = std::move(chosen);
 }

@@ -18,21 +18,10 @@
 #include "rflevel/form/form.h"
 #include "rflevel/panel.h"
 #include "rflevel/unit.h"
+#include "window_font.h"
 
 namespace rflevel_win32 {
 
-// The form's font face in UTF-16, for the font calls (the name is ASCII), and its height.
-inline constexpr auto kFontFaceText = [] {
-  std::array<wchar_t, sizeof rflevel::form::kFontFace> face{};
-  for (std::size_t i = 0; i < face.size(); ++i) {
-    face[i] = static_cast<wchar_t>(rflevel::form::kFontFace[i]);
-  }
-  return face;
-}();
-inline constexpr const wchar_t* kFontFace = kFontFaceText.data();
-inline constexpr int kFontPixelHeight = rflevel::form::kFontPixelHeight;
-// The widest text the display writes: a field must show it whole.
-inline constexpr wchar_t kWidestDisplayText[] = L"-1.23456789012345E-4932";
 // The box styles: OK alone, and for faults the stop icon with it.
 inline constexpr UINT kHelpBoxStyle = MB_OK;
 inline constexpr UINT kErrorBoxStyle = MB_OK | MB_ICONSTOP;
@@ -128,11 +117,6 @@ class TForm1 {
    private:
     const TForm1& form_;
   };
-  struct FontDeleter {
-    void operator()(HFONT font) const { DeleteObject(font); }
-  };
-  using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
-
   static void RegisterClasses(HINSTANCE instance, HICON icon);
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   static LRESULT CALLBACK PanelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);

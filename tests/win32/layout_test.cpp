@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <oleacc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <ostream>
@@ -14,6 +15,7 @@
 
 #include "program.h"
 #include "rflevel/form/form.h"
+#include "rflevel/form/window_font.h"
 #include "wide_text.h"
 #include "window_test_support.h"
 
@@ -50,11 +52,15 @@ SIZE ClientSize(HWND hwnd) {
 int WidestTextWidth(HWND field, HFONT font) {
   const HDC dc = GetDC(field);
   const HGDIOBJ old = SelectObject(dc, font);
-  SIZE extent{};
-  GetTextExtentPoint32W(dc, rflevel_win32::kWidestDisplayText, 23, &extent);
+  int widest = 0;
+  for (const std::string& text : rflevel::form::WidestDisplayTextsOfEverySeparator('.')) {
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    widest = std::max(widest, static_cast<int>(extent.cx));
+  }
   SelectObject(dc, old);
   ReleaseDC(field, dc);
-  return extent.cx;
+  return widest;
 }
 
 int FieldTextWidth(HWND field) {
