@@ -249,7 +249,7 @@ def main():
                  str([f.name for f in fields])):
         return 1
     for unit, field in zip(UNITS, fields):
-        want = "level in %s; typing here rewrites the other five" % unit
+        want = "Level in %s. Typing here rewrites the other five." % unit
         check(field.description == want, "%s is described" % unit, repr(field.description))
         check(has_state(field, pyatspi.STATE_EDITABLE), "%s is editable" % unit)
         by = relation_targets(field, pyatspi.RELATION_LABELLED_BY)
