@@ -107,8 +107,8 @@ std::unique_ptr<QAccessibleEvent> HeldCopy(const QAccessibleEvent& e) {
       break;
     case QAccessible::TextSelectionChanged: {
       const auto& selection = static_cast<const QAccessibleTextSelectionEvent&>(e);
-      auto c = std::make_unique<QAccessibleTextSelectionEvent>(
-          object, selection.selectionStart(), selection.selectionEnd());
+      auto c = std::make_unique<QAccessibleTextSelectionEvent>(object, selection.selectionStart(),
+                                                               selection.selectionEnd());
       c->setCursorPosition(selection.cursorPosition());
       copy = std::move(c);
       break;
@@ -133,7 +133,9 @@ void TellOnwards(QAccessibleEvent* e, QAccessible::UpdateHandler self) {
     next_announce(e);
     return;
   }
-  // The toolkit hands an event to the platform only while no handler is installed.
+  // The toolkit hands an event to the platform only while no handler is installed. (A table's
+  // change of model, which the toolkit applies before any handler, would be applied twice; the
+  // program shows no table.)
   QAccessible::installUpdateHandler(nullptr);
   QAccessible::updateAccessibility(e);
   QAccessible::installUpdateHandler(self);
@@ -349,9 +351,8 @@ void AdmittingEdit::PasteFromMenu() {
 
 // Where the line edit's paste puts the clipboard's text: over the selection, else at the caret.
 std::string AdmittingEdit::PasteCandidate() const {
-  return rflevel::InsertionCandidate(FieldBytes(),
-                                     ToFieldBytes(QGuiApplication::clipboard()->text()),
-                                     Selection());
+  return rflevel::InsertionCandidate(
+      FieldBytes(), ToFieldBytes(QGuiApplication::clipboard()->text()), Selection());
 }
 
 bool AdmittingEdit::Prejudge(const std::string& candidate) {
@@ -475,13 +476,13 @@ void AdmittingEdit::Announce(QAccessibleEvent* e) {
 // comes after it.
 void AdmittingEdit::ReleaseHeld() {
   const std::vector<std::unique_ptr<QAccessibleEvent>> held = std::exchange(held_, {});
+  std::fill(hold_starts_.begin(), hold_starts_.end(), std::size_t{0});
   for (const std::unique_ptr<QAccessibleEvent>& e : held) TellOnwards(e.get(), &Announce);
 }
 
 void AdmittingEdit::DiscardHeld() {
   if (hold_starts_.empty()) return;
-  const std::size_t start = std::min(hold_starts_.back(), held_.size());
-  held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(start), held_.end());
+  held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(hold_starts_.back()), held_.end());
 }
 
 void AdmittingEdit::RestoreCaret(const EditState& before) {

@@ -127,8 +127,7 @@ class AdmittingEdit : public QLineEdit {
   void TypeCharacters(const QKeyEvent& key);
   // Lets the line edit process `e` and judges the change of text it made, if any, unless the
   // change leaves `prejudged`, the text of an edit that stood before it was applied.
-  bool ProcessJudged(EditKind kind, QEvent* e,
-                     std::optional<std::string> prejudged = std::nullopt);
+  bool ProcessJudged(EditKind kind, QEvent* e, std::optional<std::string> prejudged = std::nullopt);
   // A paste by the key event `e`, judged before the line edit applies it.
   bool PasteByKey(QEvent* e);
   // The editing menu's paste, judged before it is applied; a failure waits for the menu to end.
