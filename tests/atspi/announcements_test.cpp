@@ -19,6 +19,8 @@
 
 namespace {
 
+using window_test::PressStandardKey;
+
 // One event about a field's text, caret or selection, as told.
 struct Told {
   QAccessible::Event type;
@@ -70,11 +72,6 @@ QStringList TakeToldAbout(const QObject* field) {
   }
   told.clear();
   return lines;
-}
-
-void PressStandardKey(QWidget* widget, QKeySequence::StandardKey key) {
-  const QKeyCombination combination = QKeySequence::keyBindings(key).value(0)[0];
-  QTest::keyClick(widget, combination.key(), combination.keyboardModifiers());
 }
 
 void PasteFromMenu(QWidget* field, const QString& text) {

@@ -16,17 +16,12 @@ using window_test::CoreText;
 using window_test::CoreTexts;
 using window_test::FieldTexts;
 using window_test::MenuCatcher;
+using window_test::PressStandardKey;
 using window_test::Type;
 
 namespace {
 
 using Texts = QStringList;
-
-// Presses the first key combination that the platform binds to `key`.
-void PressStandardKey(QWidget* widget, QKeySequence::StandardKey key) {
-  const QKeyCombination combination = QKeySequence::keyBindings(key).value(0)[0];
-  QTest::keyClick(widget, combination.key(), combination.keyboardModifiers());
-}
 
 void SendKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
   QKeyEvent press(QEvent::KeyPress, key, modifiers, text);

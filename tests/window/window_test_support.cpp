@@ -64,6 +64,11 @@ void Type(AdmittingEdit* field, const QString& text) {
   for (const QChar c : text) QTest::keyClick(field, c.toLatin1());
 }
 
+void PressStandardKey(QWidget* widget, QKeySequence::StandardKey key) {
+  const QKeyCombination combination = QKeySequence::keyBindings(key).value(0)[0];
+  QTest::keyClick(widget, combination.key(), combination.keyboardModifiers());
+}
+
 Qt::DropAction Drop(QWidget* widget, const QString& text, QPoint at) {
   QMimeData data;
   data.setText(text);
