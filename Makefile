@@ -1,6 +1,12 @@
 # The commands of the README: `make run`, `make check` (the short loop: build/ and its tests)
 # and `make test` (every stage). Each installs what is missing, configures and builds first.
-BUILD      ?= build
+# The build that is run, tested, installed and packaged is build/, as the `dev` preset names it;
+# every other build is in the folder its preset names (CMakePresets.json), so no BUILD= moves
+# them.
+ifeq ($(origin BUILD),command line)
+  $(error BUILD= is not supported: each build is in the folder its preset in CMakePresets.json names (build/, build-windows/, build-clang/, ...))
+endif
+BUILD      := build
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CMAKE_ARGS ?=
@@ -34,7 +40,7 @@ deps:
 # The build that is run, tested, installed and packaged: the `dev` preset (the hardening flags
 # of Debian's packages), with the tests only for the targets that run them.
 configure: deps
-	@cmake --preset dev -B $(BUILD) -DRFLEVEL_BUILD_TESTS=$(BUILD_TESTS) $(CMAKE_ARGS) >/dev/null
+	@cmake --preset dev -DRFLEVEL_BUILD_TESTS=$(BUILD_TESTS) $(CMAKE_ARGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -77,13 +83,13 @@ test: deps
 HOME_SNAPSHOT = $(BUILD)/home-snapshot.txt
 
 bench: deps
-	@cmake --preset bench -B $(BUILD)-bench -DRFLEVEL_BUILD_TESTS=OFF >/dev/null
-	@cmake --build $(BUILD)-bench -j $(JOBS)
-	@bash scripts/bench.sh $(BUILD)-bench
+	@cmake --preset bench -DRFLEVEL_BUILD_TESTS=OFF >/dev/null
+	@cmake --build --preset bench -j $(JOBS)
+	@bash scripts/bench.sh build-bench
 
 # Each fuzz target for FUZZ_SECONDS seconds with libFuzzer; fails when one finds a fault.
 fuzz: deps
-	@JOBS=$(JOBS) bash scripts/fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
+	@JOBS=$(JOBS) bash scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
 install: build
 	@cmake -DBUILD_DIR=$(BUILD) -DPREFIX=$(PREFIX) -DRECORD=$(INSTALL_RECORD) \
@@ -97,7 +103,7 @@ package: build
 	@cd $(BUILD) && cpack -G DEB
 
 clean:
-	@rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz
+	@rm -rf $(BUILD) build-bench build-asan build-fuzz
 
 # ---- the stages of `make test` after the Linux one ----
 # The cross builds (Windows, arm64) and memcheck need build/ with its tests: the reference
@@ -143,7 +149,7 @@ WINDOWS_BUILD := build-windows
 .PHONY: windows windows-bench windows-clean
 
 windows: deps
-	@cmake --preset windows -DRFLEVEL_REFERENCE_BUILD=$(abspath $(BUILD)) >/dev/null
+	@cmake --preset windows >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	@cmake --build $(WINDOWS_BUILD) --target package-windows
 
