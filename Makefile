@@ -137,7 +137,8 @@ test-aarch64: build
 test-asan: deps
 	@bash scripts/sanitize.sh
 
-# The core's and the tool's tests of build/ under valgrind's memcheck.
+# The tests of build/ labelled memcheck (the core's, the form's, the tool's, the fuzz corpus
+# replays) under valgrind's memcheck.
 memcheck: build
 	@bash scripts/memcheck.sh $(BUILD)
 
