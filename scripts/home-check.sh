@@ -12,7 +12,8 @@
 # them reached it by its path or without the home of its own: the folders and files these
 # programs name for themselves (D-Bus's dbus-launch, wine and its menu builder, Chromium,
 # dconf, fontconfig, Mesa, Qt, openbox, xauth, emscripten, CMake's package registry) and any
-# entry named for rflevel where desktop entries, icons, menus and settings go. Only the making
+# entry named for rflevel in the home itself and where desktop entries, icons, menus and
+# settings go. Only the making
 # of such an entry counts: another program's work in the home (an editor, a browser, the
 # desktop's caches) changes files, not these names, and is never a fault of the run.
 #
@@ -70,6 +71,9 @@ listing() {
     find "$dir" -maxdepth "$named_depth" -path "$project" -prune -o -iname '*rflevel*' -print \
       2>/dev/null || true
   done
+  # And in the home itself, an entry named for rflevel but the project's own folder.
+  find "$HOME" -mindepth 1 -maxdepth 1 -path "$project" -prune -o -iname '*rflevel*' -print \
+    2>/dev/null || true
 }
 
 sorted_listing() { listing | LC_ALL=C sort -u; }

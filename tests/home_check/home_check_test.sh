@@ -44,6 +44,7 @@ cases=(
   "an icon named for rflevel deep in the data folder|mkdir -p .local/share/icons/hicolor/48x48/apps; touch .local/share/icons/hicolor/48x48/apps/2A3B_rflevel.0.png|+ .*/2A3B_rflevel.0.png$"
   "Chromium's profile in the XDG config folder outside the home|mkdir $elsewhere/chromium|+ .*/config-elsewhere/chromium$"
   "the missing XDG state folder made for rflevel's settings|mkdir -p $state/rflevel|+ .*/state-not-yet-made/rflevel$"
+  "a file named for rflevel in the home itself|touch .rflevel-notes|+ .*/home/.rflevel-notes$"
   "fontconfig's cache in the default cache folder|mkdir .cache/fontconfig|+ .*/home/.cache/fontconfig$"
 )
 
