@@ -27,7 +27,10 @@ rm -rf "$logs"
 mkdir -p "$logs"
 vg=(valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect
     --errors-for-leak-kinds=definite,indirect --error-exitcode=99
-    --suppressions="$source_dir/scripts/valgrind.supp")
+    --suppressions="$source_dir/scripts/valgrind.supp"
+    # A process forked to run another program says nothing until that program runs: a shell or
+    # localedef, which is not traced, leaves no report without a summary.
+    --child-silent-after-fork=yes)
 
 # The labelled tests as CTest has them, one job each: a GoogleTest program's cases make one job,
 # the whole program. Each job is a script in $logs/NAME.job that runs it under valgrind.
