@@ -82,7 +82,7 @@ test: deps
 	  $(MAKE) --no-print-directory test-aarch64
 	$(STAGE) asan "the build with AddressSanitizer and UBSan, and its tests" \
 	  $(MAKE) --no-print-directory test-asan
-	$(STAGE) memcheck "the core's and the tool's tests under valgrind's memcheck" \
+	$(STAGE) memcheck "the tests labelled memcheck under valgrind's memcheck" \
 	  $(MAKE) --no-print-directory memcheck
 
 HOME_SNAPSHOT = $(BUILD)/home-snapshot.txt
