@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "program_icons.h"
 #include "window_object.h"
 
 namespace rflevel_win32 {
@@ -121,6 +122,7 @@ TApplication::TApplication(HINSTANCE instance, const std::wstring& name) : insta
   window_class.lpfnWndProc = &TApplication::WindowProc;
   window_class.hInstance = instance_;
   window_class.hIcon = icon_;
+  window_class.hIconSm = ProgramIcons::ClassSmallIcon(instance_);
   window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
   window_class.lpszClassName = kClassName;
   RegisterClassExW(&window_class);
