@@ -268,10 +268,15 @@ int TForm1::Scale(int pixels) const {
 // Every control takes the window font of the present dpi, chosen by what a field can show.
 void TForm1::ChooseFont() {
   UniqueFont chosen = ChooseWindowFont(Edit1.Handle(), dpi_);
+  const auto font = reinterpret_cast<WPARAM>(chosen.get());
   for (const FieldRow& row : kFieldRows) {
-    SendMessageW((this->*row.edit).Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(chosen.get()),
-                 FALSE);
-    SendMessageW(this->*row.label, WM_SETFONT, reinterpret_cast<WPARAM>(chosen.get()), FALSE);
+    // The field measured with last may hold the chosen font already: an edit control's change
+    // of font costs a start more than any other step of the choice.
+    const HWND field = (this->*row.edit).Handle();
+    if (static_cast<WPARAM>(SendMessageW(field, WM_GETFONT, 0, 0)) != font) {
+      SendMessageW(field, WM_SETFONT, font, FALSE);
+    }
+    SendMessageW(this->*row.label, WM_SETFONT, font, FALSE);
   }
   font_ = std::move(chosen);
 }
