@@ -190,12 +190,27 @@
     box.showModal();
     document.getElementById('box-ok').focus();
   }
-  box.addEventListener('close', () => {
+  // Closing the box gives the focus back to the field at once, with its caret and selection,
+  // before the next key can arrive (the dialog's own close event comes a task later).
+  function closeBox() {
+    if (box.open) box.close();
     const r = boxReturn;
     boxReturn = null;
     if (r === null) return;
     r.field.focus({ preventScroll: true });
     r.field.setSelectionRange(r.start, r.end, r.direction);
+  }
+  document.getElementById('box-ok').addEventListener('click', (e) => {
+    e.preventDefault();
+    closeBox();
+  });
+  box.addEventListener('cancel', (e) => {
+    e.preventDefault();
+    closeBox();
+  });
+  // A box closed otherwise; the event of a box closed above may come once the next is open.
+  box.addEventListener('close', () => {
+    if (!box.open) closeBox();
   });
   function showHelp() {
     hideMenu();
