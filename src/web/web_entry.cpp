@@ -111,7 +111,8 @@ EMSCRIPTEN_KEEPALIVE void rf_start() {
 // A buffer of at least `units` UTF-16 units, for the page to write texts into.
 EMSCRIPTEN_KEEPALIVE char16_t* rf_buffer(int units) {
   if (units < 1) units = 1;
-  if (buffer.size() < static_cast<std::size_t>(units)) buffer.resize(static_cast<std::size_t>(units));
+  if (buffer.size() < static_cast<std::size_t>(units))
+    buffer.resize(static_cast<std::size_t>(units));
   return buffer.data();
 }
 
@@ -126,8 +127,8 @@ EMSCRIPTEN_KEEPALIVE void rf_set_text(int u, int length) {
 EMSCRIPTEN_KEEPALIVE int rf_type_key(int u, int unit, int start, int length) {
   if (!ValidUnit(u) || start < 0 || length < 0) return 0;
   const char key = rflevel::form::FieldByte(static_cast<char16_t>(unit));
-  return Outcome(rflevel::TypeKey(fields, AsUnit(u), key,
-                                  {static_cast<std::size_t>(start), static_cast<std::size_t>(length)}));
+  return Outcome(rflevel::TypeKey(
+      fields, AsUnit(u), key, {static_cast<std::size_t>(start), static_cast<std::size_t>(length)}));
 }
 
 // Any other edit of field `u`: the field held `present_length` units at the buffer's start
@@ -135,8 +136,8 @@ EMSCRIPTEN_KEEPALIVE int rf_type_key(int u, int unit, int start, int length) {
 EMSCRIPTEN_KEEPALIVE int rf_edit(int u, int present_length, int candidate_length) {
   if (!ValidUnit(u) || present_length < 0 || candidate_length < 0) return 0;
   const std::string present = BytesOf(0, static_cast<std::size_t>(present_length));
-  const std::string candidate = BytesOf(static_cast<std::size_t>(present_length),
-                                        static_cast<std::size_t>(candidate_length));
+  const std::string candidate =
+      BytesOf(static_cast<std::size_t>(present_length), static_cast<std::size_t>(candidate_length));
   return Outcome(rflevel::EditField(fields, AsUnit(u), present, candidate));
 }
 
@@ -200,7 +201,9 @@ EMSCRIPTEN_KEEPALIVE const char* rf_form_text(int which) {
 }
 
 // The error box's text for a failure the page cannot name, UTF-8.
-EMSCRIPTEN_KEEPALIVE const char* rf_failure_text() { return Hand(rflevel::ErrorBoxText("Unknown failure")); }
+EMSCRIPTEN_KEEPALIVE const char* rf_failure_text() {
+  return Hand(rflevel::ErrorBoxText("Unknown failure"));
+}
 
 // Field `u`'s unit name and the caption of its label, UTF-8.
 EMSCRIPTEN_KEEPALIVE const char* rf_unit_name(int u) {

@@ -18,6 +18,11 @@ CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
 
 
+# Chromium makes its singleton socket in TMPDIR, as TMPDIR/.org.chromium.Chromium.XXXXXX/
+# SingletonSocket, and a socket's path has at most 107 bytes.
+LONGEST_TMPDIR = 107 - len("/.org.chromium.Chromium.XXXXXX/SingletonSocket")
+
+
 def contained_environment(work):
     """The environment of a browser that writes only under `work`."""
     env = {
@@ -36,6 +41,9 @@ def contained_environment(work):
         "XDG_RUNTIME_DIR": os.path.join(work, "runtime"),
         "TMPDIR": os.path.join(work, "tmp"),
     }
+    if len(folders["TMPDIR"]) > LONGEST_TMPDIR:
+        raise RuntimeError("the folder %s is too deep for Chromium's socket (%d bytes at most)"
+                           % (folders["TMPDIR"], LONGEST_TMPDIR))
     for path in folders.values():
         os.makedirs(path, mode=0o700, exist_ok=True)
     env.update(folders)

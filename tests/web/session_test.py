@@ -146,7 +146,7 @@ def main(argv):
     start = time.monotonic()
     lines = open(session_path, "rb").read().decode("latin-1").split("\n")
     output = []
-    with Browser(os.path.join(work, "browser-%s" % seed)) as b:
+    with Browser(os.path.join(work, "b")) as b:
         b.driver.get("file://" + os.path.abspath(page))
         b.driver.execute_async_script("window.rflevel.ready.then(() => arguments[0]())")
         replay = Replay(b)
