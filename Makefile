@@ -190,6 +190,15 @@ web: deps
 test-web: build
 	@NODE_PATH=/usr/share/nodejs cmake --workflow --preset web
 
+# The page's start-up beside a bare page, a keystroke, its size and its answers to bad input, in
+# headless Chromium from file://.
+.PHONY: web-bench
+bench: web-bench
+web-bench: DEPS = build bench web
+web-bench: web
+	@/usr/bin/python3 bench/web/bench.py $(WEB_BUILD)/src/web/rflevel.html bench/web/floor.html \
+	  $(WEB_BUILD)/bench
+
 clean: web-clean
 web-clean:
 	@rm -rf $(WEB_BUILD)

@@ -370,7 +370,7 @@
   window.addEventListener('error', (e) => { e.preventDefault(); });
   window.addEventListener('unhandledrejection', (e) => { e.preventDefault(); });
 
-  RfLevelCore({ printErr() {}, print() {}, onAbort() { broken = true; } }).then((module) => {
+  function start(module) {
     core = module;
     core._rf_start();
     takeLocaleSeparator();
@@ -389,7 +389,24 @@
     for (const field of fields) field.readOnly = false;
     document.body.dataset.ready = '1';
     ready();
-  }, () => {
+  }
+  // The module is compiled and started while the page is read; the object handed in becomes
+  // the module.
+  const moduleObject = {
+    print() {},
+    printErr() {},
+    onAbort() { broken = true; },
+    onRuntimeInitialized() {
+      try {
+        start(moduleObject);
+      } catch (failure) {
+        broken = true;
+      }
+    },
+  };
+  try {
+    RfLevelCore(moduleObject);
+  } catch (failure) {
     broken = true;
-  });
+  }
 })();
