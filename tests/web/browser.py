@@ -93,6 +93,10 @@ class Browser:
             self.driver.quit()
         finally:
             shutil.rmtree(self.profile, ignore_errors=True)
+        # dbus-launch writes its session's address under HOME/.dbus: none may have started.
+        dbus = os.path.join(self.work, "home", ".dbus")
+        if os.path.exists(dbus):
+            raise RuntimeError("the browser started a D-Bus session (%s exists)" % dbus)
 
     def __enter__(self):
         return self
