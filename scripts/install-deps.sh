@@ -49,9 +49,10 @@ test=(
   # the format check (its version pinned), the arm64 cross build and its tests under
   # qemu-user, GoogleTest's sources for that build
   clang-format-14 g++-aarch64-linux-gnu qemu-user googletest
-  # the web build, the page in headless Chromium through chromedriver with Debian's Selenium,
-  # rflevel-cli for node
-  emscripten nodejs chromium chromium-driver python3-selenium
+  # the web build, the page in headless Chromium through chromedriver with Debian's Selenium
+  # (and Chromium's other locales, whose decimal separators the page takes), rflevel-cli for
+  # node
+  emscripten nodejs chromium chromium-driver chromium-l10n python3-selenium
 )
 
 web=(

@@ -57,7 +57,7 @@ def contained_environment(work):
 class Browser:
     """A headless Chromium with a fresh profile under `work`, driven by Selenium."""
 
-    def __init__(self, work, width=800, height=600):
+    def __init__(self, work, width=800, height=600, language=None):
         self.work = work
         os.makedirs(work, exist_ok=True)
         self.profile = tempfile.mkdtemp(prefix="profile-", dir=work)
@@ -82,6 +82,13 @@ class Browser:
             "--window-size=%d,%d" % (width, height),
         ):
             options.add_argument(flag)
+        if language is not None:
+            options.add_argument("--lang=" + language)
+            # Chromium on Linux takes its locale from the environment.
+            env["LANGUAGE"] = language.replace("-", "_")
+            env["LANG"] = language.replace("-", "_") + ".UTF-8"
+            env.pop("LC_ALL", None)
+            env.pop("LC_MESSAGES", None)
         if os.geteuid() == 0:
             options.add_argument("--no-sandbox")
         log = os.path.join(work, "chromedriver.log")

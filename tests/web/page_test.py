@@ -394,5 +394,19 @@ class PageTest(unittest.TestCase):
             self.d.set_window_size(800, 600)
 
 
+class LocaleTest(unittest.TestCase):
+    def test_the_separator_is_the_browser_s_locale_s(self):
+        if not PAGE or not WORK:
+            raise unittest.SkipTest("RFLEVEL_PAGE and RFLEVEL_WEB_WORK name the page and a folder")
+        with Browser(os.path.join(WORK, "de"), language="de-DE") as b:
+            b.driver.get("file://" + os.path.abspath(PAGE))
+            b.driver.execute_async_script("window.rflevel.ready.then(() => arguments[0]())")
+            self.assertEqual(b.driver.execute_script("return window.rflevel.separator()"), ",")
+            b.driver.execute_script("document.getElementById('Edit1').focus()")
+            for ch in "1,5":
+                b.type_character(ch)
+            self.assertEqual(b.driver.execute_script(TEXTS)[:2], ["1,5", "-58,5"])
+
+
 if __name__ == "__main__":
     unittest.main()
