@@ -38,9 +38,25 @@ std::string FifteenDigitText(std::mt19937_64& random, int low, int high) {
   return d.substr(0, 1) + "." + d.substr(1) + "e" + std::to_string(exponent(random));
 }
 
+// Whether the two differ by one unit of the last bit at most.
+bool Neighbours(const ExtendedFields& a, const ExtendedFields& b) {
+  const long double x = FromFields(a);
+  const long double y = FromFields(b);
+  return x == y || std::nextafter(x, y) == y;
+}
+
 struct Agreement {
   long compared = 0;
   long same = 0;
+  long farther = 0;  // more than one unit of the last bit apart
+  void Add(const ExtendedFields& instruction, const ExtendedFields& model) {
+    ++compared;
+    if (Same(instruction, model)) {
+      ++same;
+    } else if (!Neighbours(instruction, model)) {
+      ++farther;
+    }
+  }
   double Percent() const {
     return compared == 0 ? 0.0 : 100.0 * static_cast<double>(same) / static_cast<double>(compared);
   }
@@ -52,14 +68,15 @@ Agreement CompareLog10(int count, const std::function<std::optional<long double>
   for (int i = 0; i < count; ++i) {
     const std::optional<long double> x = next();
     if (!x || !(*x > 0.0L) || std::isinf(*x)) continue;
-    ++a.compared;
-    if (Same(FieldsOf(Log10Extended(*x)), Log10Model(FieldsOf(*x)))) ++a.same;
+    a.Add(FieldsOf(Log10Extended(*x)), Log10Model(FieldsOf(*x)));
   }
   return a;
 }
 
 void Report(const char* what, const Agreement& a) {
-  std::printf("%s: %ld of %ld the same (%.4f %%)\n", what, a.same, a.compared, a.Percent());
+  std::printf("%s: %ld of %ld the same (%.4f %%), %ld more than one unit of the last bit apart\n",
+              what, a.same, a.compared, a.Percent(), a.farther);
+  EXPECT_EQ(0, a.farther);
 }
 
 class FunctionAgreement : public ::testing::Test {
@@ -145,8 +162,7 @@ TEST_F(FunctionAgreement, Exp2ModelAgreesWithTheInstructionOnTheFractionsOfPower
   Agreement a;
   for (int i = 0; i < kSamples; ++i) {
     const long double x = std::ldexp(static_cast<long double>(static_cast<std::int64_t>(random())), -64);
-    ++a.compared;
-    if (Same(FieldsOf(Exp2Extended(x)), Exp2Model(FieldsOf(x)))) ++a.same;
+    a.Add(FieldsOf(Exp2Extended(x)), Exp2Model(FieldsOf(x)));
   }
   Report("2^x, x uniform in [-0.5, 0.5)", a);
   EXPECT_GE(a.Percent(), 99.45);
