@@ -2,14 +2,19 @@
 //   DisplayText  vs snprintf("%.15Lg") and std::to_chars(long double, general, 15)
 //   ReadNumber   vs strtold, on the short texts a field holds
 //   one update   a key admitted, five fields converted and written
+//   Log10Model   vs log10l (fldlg2; fyl2x), on levels as the fields hand them on
+//   Exp2Model    vs exp2l (f2xm1 + 1), on fractions in [-0.5, 0.5]; the model takes at most
+//                twice the instruction's time
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "extended_functions.h"
 #include "level_internal.h"
 
 namespace {
@@ -125,6 +130,55 @@ void BM_WholeUpdate(benchmark::State& state) {
   if (fields.texts[0] != "73") state.SkipWithError("unexpected update");
 }
 BENCHMARK(BM_WholeUpdate);
+
+// Levels as the uV and mW fields hand them to log10 (doubles), and fractions for 2^x.
+const std::array<long double, 8> kLevels = {
+    1.0e-6L, 3.16227766016838L, 47067.0L, 1.99526231496888E-11L,
+    0.999L,  1.2345e300L,       50.0L,    7.0e-200L,
+};
+const std::array<long double, 8> kFractions = {
+    0.5L, -0.4999L, 0.123456789L, -0.3L, 1.0e-10L, 0.25L, -0.0078125L, 0.4142L,
+};
+
+void BM_Log10Instruction(benchmark::State& state) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    long double x = kLevels[i++ % kLevels.size()];
+    benchmark::DoNotOptimize(x);
+    benchmark::DoNotOptimize(std::log10(x));
+  }
+}
+BENCHMARK(BM_Log10Instruction);
+
+void BM_Log10Model(benchmark::State& state) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    long double x = kLevels[i++ % kLevels.size()];
+    benchmark::DoNotOptimize(x);
+    benchmark::DoNotOptimize(rflevel::FromFields(rflevel::Log10Model(rflevel::FieldsOf(x))));
+  }
+}
+BENCHMARK(BM_Log10Model);
+
+void BM_Exp2Instruction(benchmark::State& state) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    long double x = kFractions[i++ % kFractions.size()];
+    benchmark::DoNotOptimize(x);
+    benchmark::DoNotOptimize(std::exp2(x));
+  }
+}
+BENCHMARK(BM_Exp2Instruction);
+
+void BM_Exp2Model(benchmark::State& state) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    long double x = kFractions[i++ % kFractions.size()];
+    benchmark::DoNotOptimize(x);
+    benchmark::DoNotOptimize(rflevel::FromFields(rflevel::Exp2Model(rflevel::FieldsOf(x))));
+  }
+}
+BENCHMARK(BM_Exp2Model);
 
 }  // namespace
 
