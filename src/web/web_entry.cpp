@@ -25,6 +25,7 @@
 #include "rflevel/decimal_separator.h"
 #include "rflevel/fault.h"
 #include "rflevel/floating_point.h"
+#include "rflevel/form/fault_report.h"
 #include "rflevel/form/field_byte.h"
 #include "rflevel/form/form.h"
 #include "rflevel/panel.h"
@@ -201,9 +202,7 @@ EMSCRIPTEN_KEEPALIVE const char* rf_form_text(int which) {
 }
 
 // The error box's text for a failure the page cannot name, UTF-8.
-EMSCRIPTEN_KEEPALIVE const char* rf_failure_text() {
-  return Hand(rflevel::ErrorBoxText("Unknown failure"));
-}
+EMSCRIPTEN_KEEPALIVE const char* rf_failure_text() { return rflevel::form::kUnknownFailureText; }
 
 // Field `u`'s unit name and the caption of its label, UTF-8.
 EMSCRIPTEN_KEEPALIVE const char* rf_unit_name(int u) {
