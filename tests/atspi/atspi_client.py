@@ -13,6 +13,7 @@ opens, the box is announced activated, and the main window never is until the bo
 when another program (xmessage) takes the focus, the main window is announced deactivated only.
 """
 
+import os
 import subprocess
 import sys
 import time
@@ -23,11 +24,11 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
-CAPTION = "功率电平转换软件"
-HELP_TEXT = "50欧阻抗设备的信号功率简易计算软件!"
-HELP_ITEM = "帮助"
-UNITS = ["dBμV", "dBmV", "dBm", "dBW", "μV", "mW"]
-OVERFLOW = "Floating point overflow."
+# The form's values, from the form_values.py that the build writes into the folder
+# RFLEVEL_FORM_VALUES (tests/form).
+sys.path.insert(0, os.environ.get("RFLEVEL_FORM_VALUES", ""))
+from form_values import CAPTION, HELP_ITEM, HELP_TEXT, UNITS  # noqa: E402
+from form_values import OVERFLOW_TEXT as OVERFLOW  # noqa: E402
 
 failures = 0
 
