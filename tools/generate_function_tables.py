@@ -143,9 +143,13 @@ struct LogStep {
   std::uint32_t factor;
   Fixed128 minus_log2;
 };
+
+// One entry a line, as generated.
+// clang-format off
 """
 
-TAIL = """
+TAIL = """// clang-format on
+
 }  // namespace rflevel::function_tables
 
 #endif  // RFLEVEL_FUNCTION_TABLES_H_"""

@@ -24,6 +24,9 @@ struct LogStep {
   Fixed128 minus_log2;
 };
 
+// One entry a line, as generated.
+// clang-format off
+
 // m in [0.75 + i 2^-8, 0.75 + (i + 1) 2^-8): factor / 2^10, and 1 for m within 2^-8 of 1.
 inline constexpr std::array<LogStep, 192> kLogFirstStep = {{
     {1362, 0xF96A737448B233A7, 0x5AFA2EE85B4CDC7B},
@@ -1263,6 +1266,7 @@ inline constexpr std::array<Fixed128, 257> kFinePowers = {{
 inline constexpr Fixed128 kLn2 = {0xB17217F7D1CF79AB, 0xC9E3B39803F2F6AF};
 // log2(e) in units of 2^-126.
 inline constexpr Fixed128 kLog2E = {0x5C551D94AE0BF85D, 0xDF43FF68348E9F44};
+// clang-format on
 
 }  // namespace rflevel::function_tables
 
