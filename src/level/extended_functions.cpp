@@ -31,8 +31,8 @@ u128 MulHigh(u128 a, u128 b) {
   const u128 low = u128{a0} * b0;
   const u128 cross1 = u128{a1} * b0;
   const u128 cross2 = u128{a0} * b1;
-  const u128 middle = (low >> 64) + static_cast<std::uint64_t>(cross1) +
-                      static_cast<std::uint64_t>(cross2);
+  const u128 middle =
+      (low >> 64) + static_cast<std::uint64_t>(cross1) + static_cast<std::uint64_t>(cross2);
   return u128{a1} * b1 + (cross1 >> 64) + (cross2 >> 64) + (middle >> 64);
 }
 u128 MulHigh64(u128 a, std::uint64_t b) {
@@ -140,7 +140,7 @@ Wide Log2(const ExtendedFields& x) {
                         (MulHigh64(a * a, static_cast<std::uint64_t>(tail)) >> 2);  // 2^-126
     const int s = std::countl_zero(static_cast<std::uint64_t>(a));
     const std::uint64_t normalised = static_cast<std::uint64_t>(a) << s;  // a = normalised 2^-s
-    const u128 ln = MulHigh64(series, normalised);                         // 2^-(126 + s)
+    const u128 ln = MulHigh64(series, normalised);                        // 2^-(126 + s)
     return {MulHigh(ln, kLog2E), -(124 + s), t64 < 0};
   }
 
@@ -151,10 +151,11 @@ Wide Log2(const ExtendedFields& x) {
   const u128 square = ((th * th) >> 12) + ((th * tl) >> 43);
   const auto t79 = static_cast<std::int64_t>(t >> 21);
   const i128 cube = (static_cast<i128>(square >> 28) * t79) >> 67;  // 2^-108
-  const i128 ln = t * (i128{1} << 24) - static_cast<i128>(square >> 1) +
-                  ((cube * CubicTail(t79)) >> 48);
+  const i128 ln =
+      t * (i128{1} << 24) - static_cast<i128>(square >> 1) + ((cube * CubicTail(t79)) >> 48);
   const u128 log2_magnitude = MulHigh(Magnitude(ln) << 20, kLog2E) >> 18;
-  const i128 log2_t = ln < 0 ? -static_cast<i128>(log2_magnitude) : static_cast<i128>(log2_magnitude);
+  const i128 log2_t =
+      ln < 0 ? -static_cast<i128>(log2_magnitude) : static_cast<i128>(log2_magnitude);
   const i128 log2_m = Signed(first.minus_log2) + Signed(second.minus_log2) + log2_t;  // 2^-124
   if (e == 0) return WideOf(log2_m, -124);
   return WideOf(static_cast<i128>(e) * (i128{1} << 112) + (log2_m >> 12), -112);
@@ -176,7 +177,7 @@ Wide Exp2MinusOne(const ExtendedFields& x) {
     const u128 u = MulHigh(a << s, kLn2);  // |u| = u 2^-(128 + s)
     const auto u79 = static_cast<std::int64_t>(s + 49 >= 128 ? 0 : u >> (s + 49));  // 2^-79
     const i128 tail = ExponentialTail(x.negative ? -u79 : u79);
-    const u128 half = s + 3 >= 128 ? 0 : u >> (s + 3);                    // |u|/2, 2^-126
+    const u128 half = s + 3 >= 128 ? 0 : u >> (s + 3);                        // |u|/2, 2^-126
     const u128 square = 2 * s + 2 >= 128 ? 0 : MulHigh(u, u) >> (2 * s + 2);  // 2^-126
     u128 series = (u128{1} << 126) + MulHigh64(square, static_cast<std::uint64_t>(tail));
     series = x.negative ? series - half : series + half;

@@ -1,6 +1,5 @@
 #include "rflevel/rf_unit.h"
 
-
 #include "extended_format.h"
 #include "extended_functions.h"
 #include "power_of_ten.h"

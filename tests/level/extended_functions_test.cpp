@@ -1,13 +1,14 @@
 // The core's own log10 and 2^x on every machine: the model's bits for inputs at the edges of its
 // reductions and of the format, which are the x87 instructions' bits for the same inputs (the
 // rows were taken from an x86-64 run, where function_agreement compares the two at large).
+#include "extended_functions.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-#include "extended_functions.h"
 #include "test_support.h"
 
 namespace rflevel::test {
@@ -24,7 +25,9 @@ struct FunctionRow {
   Bits expected;
 };
 
-ExtendedFields FieldsOfBits(const Bits& b) { return FieldsFromBits(b.sign_exponent, b.significand); }
+ExtendedFields FieldsOfBits(const Bits& b) {
+  return FieldsFromBits(b.sign_exponent, b.significand);
+}
 
 // clang-format off
 const FunctionRow kLog10Rows[] = {
@@ -73,8 +76,7 @@ TEST(ExtendedFunctions, Log10ModelGivesTheX87BitsAtTheEdgesOfItsSteps) {
 
 TEST(ExtendedFunctions, Exp2ModelGivesTheX87BitsAtTheEdgesOfItsSteps) {
   for (const FunctionRow& row : kExp2Rows) {
-    EXPECT_TRUE(SameFields(FieldsOfBits(row.expected), Exp2Model(FieldsOfBits(row.x))))
-        << row.name;
+    EXPECT_TRUE(SameFields(FieldsOfBits(row.expected), Exp2Model(FieldsOfBits(row.x)))) << row.name;
   }
 }
 

@@ -88,9 +88,8 @@ class FunctionAgreement : public ::testing::Test {
 
 TEST_F(FunctionAgreement, Log10ModelAgreesWithTheInstructionOnTextsAcrossTheExtendedRange) {
   std::mt19937_64 random(19);
-  const Agreement a = CompareLog10(kSamples, [&] {
-    return TryReadNumber(FifteenDigitText(random, -4950, 4931), '.');
-  });
+  const Agreement a = CompareLog10(
+      kSamples, [&] { return TryReadNumber(FifteenDigitText(random, -4950, 4931), '.'); });
   Report("log10, 15-digit texts across the extended range", a);
   EXPECT_GT(a.compared, kSamples * 99 / 100);
   EXPECT_GE(a.Percent(), 98.35);
@@ -161,7 +160,8 @@ TEST_F(FunctionAgreement, Exp2ModelAgreesWithTheInstructionOnTheFractionsOfPower
   std::mt19937_64 random(22);
   Agreement a;
   for (int i = 0; i < kSamples; ++i) {
-    const long double x = std::ldexp(static_cast<long double>(static_cast<std::int64_t>(random())), -64);
+    const long double x =
+        std::ldexp(static_cast<long double>(static_cast<std::int64_t>(random())), -64);
     a.Add(FieldsOf(Exp2Extended(x)), Exp2Model(FieldsOf(x)));
   }
   Report("2^x, x uniform in [-0.5, 0.5)", a);
