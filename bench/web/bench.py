@@ -33,8 +33,11 @@ RUNS = int(os.environ.get("RUNS", "15"))
 PROBE = r"""
 (() => {
   window.__latencies = [];
+  window.__frames = [];
   document.addEventListener('beforeinput', (e) => {
     window.__latencies.push(performance.now() - e.timeStamp);
+    // The frame that shows the new texts starts with this callback.
+    requestAnimationFrame(() => window.__frames.push(performance.now() - e.timeStamp));
   });
   const first = () => {
     const field = document.querySelector('input');
@@ -80,7 +83,7 @@ def size(page):
 def keystrokes(b, url):
     b.driver.get(url)
     b.driver.execute_async_script(WAIT_FIRST)
-    b.driver.execute_script("window.__latencies = []")
+    b.driver.execute_script("window.__latencies = []; window.__frames = [];")
     entries = ["-23.5", "107", "0.001", "49427", "-98660", "12345678901234", "3.16e-7", "60"]
     for u in range(1, 7):
         b.driver.execute_script(
@@ -93,7 +96,7 @@ def keystrokes(b, url):
             # a box may be open after an overflow: closed as a user would
             if b.driver.execute_script("return document.getElementById('box').open"):
                 b.key("Enter", "Enter", 13, text="\r")
-    return b.driver.execute_script("return window.__latencies")
+    return b.driver.execute_script("return [window.__latencies, window.__frames]")
 
 
 def timed(b, script, field="Edit1"):
@@ -152,7 +155,7 @@ def main(argv):
         for _ in range(RUNS):
             page_ms.append(first_key(b, page_url))
             floor_ms.append(first_key(b, floor_url))
-        latencies = keystrokes(b, page_url)
+        latencies, frames = keystrokes(b, page_url)
         bad, box = bad_input(b, page_url)
 
     pm, fm = statistics.median(page_ms), statistics.median(floor_ms)
@@ -165,6 +168,9 @@ def main(argv):
     print("keystroke to six fields rewritten (%d real keys): median %.2f ms, 99th %.2f ms, "
           "slowest %.2f ms (target 16.7 ms)"
           % (len(latencies), statistics.median(latencies), p99, latencies[-1]))
+    frames.sort()
+    print("  and to the start of the frame that shows them: median %.2f ms, slowest %.2f ms"
+          % (statistics.median(frames), frames[-1]))
     raw, gz = size(page)
     print("page size: %d bytes (%.1f KB), gzip -9 %d bytes (%.1f KB) (targets 400 KB, 150 KB)"
           % (raw, raw / 1024, gz, gz / 1024))

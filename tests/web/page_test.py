@@ -126,6 +126,12 @@ class PageTest(unittest.TestCase):
         self.assertEqual(labels, [[t, "Edit%d" % (i + 1)] for i, t in enumerate(LABELS)])
         self.assertEqual(self.d.find_element("id", "help").text, HELP_ITEM)
 
+    def test_the_page_is_one_file_and_asks_for_nothing_more(self):
+        self.assertEqual(self.d.execute_script(
+            "return performance.getEntriesByType('resource').map((r) => r.name)"), [])
+        self.assertEqual(self.d.execute_script(
+            "return document.querySelectorAll('[src], link[href], [srcset]').length"), 0)
+
     def test_the_first_field_has_the_focus_and_takes_a_key_without_a_click(self):
         self.assertEqual(self.d.execute_script("return document.activeElement.id"), "Edit1")
         self.browser.type_character("4")
