@@ -380,24 +380,27 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.texts(), expected)
 
     # ---- layout ----
-    def test_on_a_320_pixel_screen_every_field_shows_the_longest_number_whole(self):
-        self.d.set_window_size(320, 640)
+    def test_on_a_320_pixel_phone_screen_every_field_shows_the_longest_number_whole(self):
+        self.browser.cdp("Emulation.setDeviceMetricsOverride", width=320, height=568,
+                         deviceScaleFactor=2, mobile=True)
         try:
+            self.setUp()
             width = self.d.execute_script("return window.innerWidth")
+            self.assertEqual(width, 320)
             for i in range(1, 7):
                 self.mark("Edit%d" % i, LONGEST)
             fits = self.d.execute_script(
-                "return Array.from(document.querySelectorAll('#Panel1 input, #Panel1 label'))"
-                ".map((e) => { const r = e.getBoundingClientRect();"
-                "  return [e.id, e.scrollWidth <= e.clientWidth || e.tagName === 'LABEL',"
-                "          r.right <= window.innerWidth]; });")
+                "return Array.from(document.querySelectorAll('#Panel1 input, #Panel1 label,"
+                " #Panel1 button')).map((e) => { const r = e.getBoundingClientRect();"
+                "  return [e.id, e.scrollWidth <= e.clientWidth || e.tagName !== 'INPUT',"
+                "          r.left >= 0 && r.right <= window.innerWidth]; });")
             for element, whole, inside in fits:
                 self.assertTrue(whole, element + " does not show the number whole")
                 self.assertTrue(inside, element + " is beyond the screen's width %d" % width)
             self.assertLessEqual(
                 self.d.execute_script("return document.documentElement.scrollWidth"), width)
         finally:
-            self.d.set_window_size(800, 600)
+            self.browser.cdp("Emulation.clearDeviceMetricsOverride")
 
 
 class LocaleTest(unittest.TestCase):
