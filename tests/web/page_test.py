@@ -379,6 +379,21 @@ class PageTest(unittest.TestCase):
             self.browser.type_character(ch)
         self.assertEqual(self.texts(), expected)
 
+    def test_a_key_held_down_is_each_time_a_key(self):
+        self.type("Edit1", "1")
+        for _ in range(40):
+            self.browser.cdp("Input.dispatchKeyEvent", type="keyDown", key="0", code="Digit0",
+                             windowsVirtualKeyCode=48, text="0", autoRepeat=True)
+        self.browser.cdp("Input.dispatchKeyEvent", type="keyUp", key="0", code="Digit0",
+                         windowsVirtualKeyCode=48)
+        # 1 and four zeros stand; the fifth zero writes dBmV to dBW for 100000 and overflows in
+        # the uV field, and the box it opens takes the keys that follow.
+        box = self.box()
+        self.assertTrue(box["open"])
+        self.assertEqual(box["text"], "Floating point overflow.")
+        self.press("Enter", "Enter", 13, text="\r")
+        self.assertEqual(self.texts()[:2], ["10000", "99940"])
+
     # ---- layout ----
     def test_on_a_320_pixel_phone_screen_every_field_shows_the_longest_number_whole(self):
         self.browser.cdp("Emulation.setDeviceMetricsOverride", width=320, height=568,
