@@ -140,44 +140,38 @@ const std::array<long double, 8> kFractions = {
     0.5L, -0.4999L, 0.123456789L, -0.3L, 1.0e-10L, 0.25L, -0.0078125L, 0.4142L,
 };
 
-void BM_Log10Instruction(benchmark::State& state) {
+// f of each input in turn, the input hidden from the compiler.
+template <class F>
+void EachOf(benchmark::State& state, const std::array<long double, 8>& inputs, F f) {
   std::size_t i = 0;
   for (auto _ : state) {
-    long double x = kLevels[i++ % kLevels.size()];
+    long double x = inputs[i++ % inputs.size()];
     benchmark::DoNotOptimize(x);
-    benchmark::DoNotOptimize(std::log10(x));
+    benchmark::DoNotOptimize(f(x));
   }
+}
+
+long double Log10Model(long double x) {
+  return rflevel::FromFields(rflevel::Log10Model(rflevel::FieldsOf(x)));
+}
+long double Exp2Model(long double x) {
+  return rflevel::FromFields(rflevel::Exp2Model(rflevel::FieldsOf(x)));
+}
+
+void BM_Log10Instruction(benchmark::State& state) {
+  EachOf(state, kLevels, [](long double x) { return std::log10(x); });
 }
 BENCHMARK(BM_Log10Instruction);
 
-void BM_Log10Model(benchmark::State& state) {
-  std::size_t i = 0;
-  for (auto _ : state) {
-    long double x = kLevels[i++ % kLevels.size()];
-    benchmark::DoNotOptimize(x);
-    benchmark::DoNotOptimize(rflevel::FromFields(rflevel::Log10Model(rflevel::FieldsOf(x))));
-  }
-}
+void BM_Log10Model(benchmark::State& state) { EachOf(state, kLevels, Log10Model); }
 BENCHMARK(BM_Log10Model);
 
 void BM_Exp2Instruction(benchmark::State& state) {
-  std::size_t i = 0;
-  for (auto _ : state) {
-    long double x = kFractions[i++ % kFractions.size()];
-    benchmark::DoNotOptimize(x);
-    benchmark::DoNotOptimize(std::exp2(x));
-  }
+  EachOf(state, kFractions, [](long double x) { return std::exp2(x); });
 }
 BENCHMARK(BM_Exp2Instruction);
 
-void BM_Exp2Model(benchmark::State& state) {
-  std::size_t i = 0;
-  for (auto _ : state) {
-    long double x = kFractions[i++ % kFractions.size()];
-    benchmark::DoNotOptimize(x);
-    benchmark::DoNotOptimize(rflevel::FromFields(rflevel::Exp2Model(rflevel::FieldsOf(x))));
-  }
-}
+void BM_Exp2Model(benchmark::State& state) { EachOf(state, kFractions, Exp2Model); }
 BENCHMARK(BM_Exp2Model);
 
 }  // namespace
