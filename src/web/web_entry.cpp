@@ -204,10 +204,7 @@ EMSCRIPTEN_KEEPALIVE const char* rf_form_text(int which) {
 // The error box's text for a failure the page cannot name, UTF-8.
 EMSCRIPTEN_KEEPALIVE const char* rf_failure_text() { return rflevel::form::kUnknownFailureText; }
 
-// Field `u`'s unit name and the caption of its label, UTF-8.
-EMSCRIPTEN_KEEPALIVE const char* rf_unit_name(int u) {
-  return ValidUnit(u) ? Hand(rflevel::UnitName(AsUnit(u))) : "";
-}
+// The caption of field `u`'s label, UTF-8.
 EMSCRIPTEN_KEEPALIVE const char* rf_label_text(int u) {
   return ValidUnit(u) ? Hand(rflevel::LabelText(AsUnit(u))) : "";
 }
