@@ -1,6 +1,12 @@
 # The commands of the README: `make run`, `make check` (the short loop: build/ and its tests)
 # and `make test` (every stage). Each installs what is missing, configures and builds first.
-BUILD      ?= build
+# The build that is run, tested, installed and packaged is build/, as the `dev` preset names it;
+# every other build is in the folder its preset names (CMakePresets.json), so no BUILD= moves
+# them.
+ifeq ($(origin BUILD),command line)
+  $(error BUILD= is not supported: each build is in the folder its preset in CMakePresets.json names (build/, build-windows/, build-clang/, ...))
+endif
+BUILD      := build
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CMAKE_ARGS ?=
@@ -21,6 +27,12 @@ bench: DEPS = build bench windows
 windows: DEPS = build windows
 fuzz: DEPS = build fuzz
 
+# The home of the tests' and benchmarks' own, in the build tree: HOME, the XDG folders, no
+# display and no D-Bus session of the user's (scripts/own-home.sh). `make check`, every stage
+# of `make test` and `make bench` run in it.
+TEST_HOME = $(abspath $(BUILD))/test-home
+OWN_HOME = bash scripts/own-home.sh $(TEST_HOME)
+
 # What `make install` put in place, for `make uninstall`.
 INSTALL_RECORD = $(BUILD)/install-record.txt
 
@@ -34,7 +46,7 @@ deps:
 # The build that is run, tested, installed and packaged: the `dev` preset (the hardening flags
 # of Debian's packages), with the tests only for the targets that run them.
 configure: deps
-	@cmake --preset dev -B $(BUILD) -DRFLEVEL_BUILD_TESTS=$(BUILD_TESTS) $(CMAKE_ARGS) >/dev/null
+	@cmake --preset dev -DRFLEVEL_BUILD_TESTS=$(BUILD_TESTS) $(CMAKE_ARGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -45,17 +57,20 @@ run: build
 # The short loop: build/ with its tests, and every test of build/ (the core's unit tests, the
 # tool's end-to-end tests, the window's tests offscreen and on Xvfb, the fuzz corpora).
 check: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@$(OWN_HOME) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
 
 # Every stage, the Linux tests first so that a fault there shows first, then the others in the
 # order of the README. Each stage prints a line as it starts and one with its verdict and time
 # (scripts/stage.sh; its output is in $(BUILD)/test-stages/); the first that fails ends the
 # run. Each stage is a target of its own too: `make test-aarch64` runs that one alone. The
-# cross builds compare their rflevel-cli with the one of build/.
-STAGE = @bash scripts/stage.sh $(BUILD)/test-stages
+# cross builds compare their rflevel-cli with the one of build/. Every stage runs with the
+# tests' own home (TEST_HOME), and after each the real home folders are checked for what the
+# run's programs would make there (scripts/home-check.sh); a stage that made any fails, named.
+STAGE = @RFLEVEL_STAGE_HOME=$(TEST_HOME) RFLEVEL_HOME_SNAPSHOT=$(HOME_SNAPSHOT) \
+  bash scripts/stage.sh $(BUILD)/test-stages
 
 test: deps
-# First, what the home folders hold: the run must leave them as it found them.
 	@bash scripts/home-check.sh snapshot $(HOME_SNAPSHOT)
 	$(STAGE) linux "build/ and its tests (make check)" $(MAKE) --no-print-directory check
 	$(STAGE) format "the format check" $(MAKE) --no-print-directory format-check
@@ -67,23 +82,19 @@ test: deps
 	  $(MAKE) --no-print-directory test-aarch64
 	$(STAGE) asan "the build with AddressSanitizer and UBSan, and its tests" \
 	  $(MAKE) --no-print-directory test-asan
-	$(STAGE) memcheck "the core's and the tool's tests under valgrind's memcheck" \
+	$(STAGE) memcheck "the tests labelled memcheck under valgrind's memcheck" \
 	  $(MAKE) --no-print-directory memcheck
-# Last, whether the whole run left the home folders as they were at its start: every test
-# writes only into its build tree (scripts/home-check.sh).
-	$(STAGE) home "the home folders as the run found them" \
-	  bash scripts/home-check.sh compare $(HOME_SNAPSHOT)
 
 HOME_SNAPSHOT = $(BUILD)/home-snapshot.txt
 
 bench: deps
-	@cmake --preset bench -B $(BUILD)-bench -DRFLEVEL_BUILD_TESTS=OFF >/dev/null
-	@cmake --build $(BUILD)-bench -j $(JOBS)
-	@bash scripts/bench.sh $(BUILD)-bench
+	@cmake --preset bench -DRFLEVEL_BUILD_TESTS=OFF >/dev/null
+	@cmake --build --preset bench -j $(JOBS)
+	@$(OWN_HOME) bash scripts/bench.sh build-bench
 
 # Each fuzz target for FUZZ_SECONDS seconds with libFuzzer; fails when one finds a fault.
 fuzz: deps
-	@JOBS=$(JOBS) bash scripts/fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
+	@JOBS=$(JOBS) bash scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
 install: build
 	@cmake -DBUILD_DIR=$(BUILD) -DPREFIX=$(PREFIX) -DRECORD=$(INSTALL_RECORD) \
@@ -97,7 +108,7 @@ package: build
 	@cd $(BUILD) && cpack -G DEB
 
 clean:
-	@rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz
+	@rm -rf $(BUILD) build-bench build-asan build-fuzz
 
 # ---- the stages of `make test` after the Linux one ----
 # The cross builds (Windows, arm64) and memcheck need build/ with its tests: the reference
@@ -131,7 +142,8 @@ test-aarch64: build
 test-asan: deps
 	@bash scripts/sanitize.sh
 
-# The core's and the tool's tests of build/ under valgrind's memcheck.
+# The tests of build/ labelled memcheck (the core's, the form's, the tool's, the fuzz corpus
+# replays) under valgrind's memcheck.
 memcheck: build
 	@bash scripts/memcheck.sh $(BUILD)
 
@@ -143,7 +155,7 @@ WINDOWS_BUILD := build-windows
 .PHONY: windows windows-bench windows-clean
 
 windows: deps
-	@cmake --preset windows -DRFLEVEL_REFERENCE_BUILD=$(abspath $(BUILD)) >/dev/null
+	@cmake --preset windows >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	@cmake --build $(WINDOWS_BUILD) --target package-windows
 
@@ -164,4 +176,4 @@ clean-more:
 .PHONY: windows-startup-bench
 bench: windows-startup-bench
 windows-startup-bench: windows
-	@bash bench/win32/startup.sh $(WINDOWS_BUILD)
+	@$(OWN_HOME) bash bench/win32/startup.sh $(WINDOWS_BUILD)
