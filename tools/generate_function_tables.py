@@ -100,7 +100,7 @@ def powers(step):
 def log_table(name, rows, comment):
     lines = ["// %s" % comment,
              "inline constexpr std::array<LogStep, %d> %s = {{" % (len(rows), name)]
-    lines += ["    {%d, %s}," % (factor, words(value)) for factor, value in rows]
+    lines += ["    {%d, {%s}}," % (factor, words(value)) for factor, value in rows]
     lines.append("}};")
     return "\n".join(lines)
 

@@ -42,12 +42,6 @@ u128 MulHigh64(u128 a, std::uint64_t b) {
 
 u128 Magnitude(i128 v) { return v < 0 ? -static_cast<u128>(v) : static_cast<u128>(v); }
 
-int BitLength(u128 x) {
-  const auto high = static_cast<std::uint64_t>(x >> 64);
-  if (high != 0) return 128 - std::countl_zero(high);
-  return 64 - std::countl_zero(static_cast<std::uint64_t>(x));
-}
-
 // 1/3 - t/4 + t^2/5 - t^3/6 in units of 2^-64, for t = t79 2^-79 with |t| < 2^-16.
 i128 CubicTail(std::int64_t t79) {
   constexpr i128 k3 = static_cast<i128>(~std::uint64_t{0} / 3);

@@ -112,8 +112,8 @@ TEST_F(FunctionAgreement, Log10ModelAgreesWithTheInstructionNearOne) {
   // |x - 1| < 0.29, where log10l takes fyl2xp1 of x - 1; doubles within 2^-k of 1.
   std::mt19937_64 random(21);
   const Agreement a = CompareLog10(kSamples, [&]() -> std::optional<long double> {
-    const auto offset = std::ldexp(static_cast<double>(static_cast<std::int64_t>(random())),
-                                   -63 - static_cast<int>(random() % 52) - 2);
+    const auto bits = static_cast<double>(static_cast<std::int64_t>(random()));
+    const auto offset = std::ldexp(bits, -63 - static_cast<int>(random() % 52) - 2);
     return static_cast<long double>(1.0 + offset);
   });
   Report("log10, doubles within 0.25 of 1", a);
