@@ -80,6 +80,8 @@ test: deps
 	  $(MAKE) --no-print-directory test-clang
 	$(STAGE) arm64 "the arm64 cross build, its tests under qemu-user, the differential" \
 	  $(MAKE) --no-print-directory test-aarch64
+	$(STAGE) web "the web page in headless Chromium and rflevel-cli under node, the differential" \
+	  $(MAKE) --no-print-directory test-web
 	$(STAGE) asan "the build with AddressSanitizer and UBSan, and its tests" \
 	  $(MAKE) --no-print-directory test-asan
 	$(STAGE) memcheck "the tests labelled memcheck under valgrind's memcheck" \
@@ -104,8 +106,10 @@ install: build
 uninstall:
 	@cmake -DRECORD=$(INSTALL_RECORD) -P packaging/uninstall.cmake
 
-package: build
+package: build web
 	@cd $(BUILD) && cpack -G DEB
+	@cp $(WEB_BUILD)/src/web/rflevel.html $(BUILD)/
+	@echo "The web page: $(BUILD)/rflevel.html"
 
 clean:
 	@rm -rf $(BUILD) build-bench build-asan build-fuzz
@@ -177,3 +181,36 @@ clean-more:
 bench: windows-startup-bench
 windows-startup-bench: windows
 	@$(OWN_HOME) bash bench/win32/startup.sh $(WINDOWS_BUILD)
+
+# ---- the web page: built with emscripten in build-web/ ----
+# `make web` builds rflevel.html, one file to open in a browser (file:// will do), and rflevel-cli
+# for node; `make test-web` also tests the page in headless Chromium and the tool under node
+# against build/ (the `web` workflow preset).
+WEB_BUILD := build-web
+
+.PHONY: web test-web web-clean
+web: DEPS = build web
+test-web: DEPS = build test web
+test-web: BUILD_TESTS = ON
+package: DEPS = build web
+
+web: deps
+	@cmake --preset web >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+	@echo "The web page: $(WEB_BUILD)/src/web/rflevel.html"
+
+test-web: build
+	@NODE_PATH=/usr/share/nodejs cmake --workflow --preset web
+
+# The page's start-up beside a bare page, a keystroke, its size and its answers to bad input, in
+# headless Chromium from file://.
+.PHONY: web-bench
+bench: web-bench
+web-bench: DEPS = build bench web
+web-bench: web
+	@$(OWN_HOME) /usr/bin/python3 bench/web/bench.py $(WEB_BUILD)/src/web/rflevel.html bench/web/floor.html \
+	  $(WEB_BUILD)/bench
+
+clean: web-clean
+web-clean:
+	@rm -rf $(WEB_BUILD)
