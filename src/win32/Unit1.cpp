@@ -128,6 +128,7 @@ void TForm1::RegisterClasses(HINSTANCE instance, HICON icon) {
 void TForm1::Show(int show) {
   const bool maximized = show == SW_SHOWMAXIMIZED;
   ShowWindow(hwnd_, maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+  GiveFontToEveryControl();
   application_.Show(show);
   if (AsksToStartMinimized(show)) application_.Minimize();
 }
@@ -259,20 +260,27 @@ int TForm1::Scale(int pixels) const {
   return MulDiv(pixels, static_cast<int>(dpi_), USER_DEFAULT_SCREEN_DPI);
 }
 
-// Every control takes the window font of the present dpi, chosen by what a field can show.
+// The window font of the present dpi, chosen by what a field can show in Edit1, which keeps it.
 void TForm1::ChooseFont() {
-  UniqueFont chosen = ChooseWindowFont(Edit1.Handle(), dpi_);
-  const auto font = reinterpret_cast<WPARAM>(chosen.get());
+  font_ = ChooseWindowFont(Edit1.Handle(), dpi_);
+  GiveFont(Edit1.Handle());
+}
+
+// Every control takes the window font. At start that waits until the window is mapped, which then
+// waits for no edit control's change of font (the dearest step of the font's choice); the first
+// paint comes later, from the message loop, and shows the font all the same.
+void TForm1::GiveFontToEveryControl() {
   for (const FieldRow& row : kFieldRows) {
-    // The field measured with last may hold the chosen font already: an edit control's change
-    // of font costs a start more than any other step of the choice.
-    const HWND field = (this->*row.edit).Handle();
-    if (static_cast<WPARAM>(SendMessageW(field, WM_GETFONT, 0, 0)) != font) {
-      SendMessageW(field, WM_SETFONT, font, FALSE);
-    }
-    SendMessageW(this->*row.label, WM_SETFONT, font, FALSE);
+    GiveFont((this->*row.edit).Handle());
+    GiveFont(this->*row.label);
   }
-  font_ = std::move(chosen);
+}
+
+void TForm1::GiveFont(HWND control) {
+  const auto font = reinterpret_cast<WPARAM>(font_.get());
+  if (static_cast<WPARAM>(SendMessageW(control, WM_GETFONT, 0, 0)) != font) {
+    SendMessageW(control, WM_SETFONT, font, FALSE);
+  }
 }
 
 // The title bar and the task-bar button (the application window's) show the icon's images made
@@ -378,6 +386,7 @@ void TForm1::OnDpiChanged(UINT dpi, const RECT& suggested) {
   // The fields at their new size first: the font is chosen by what they can show.
   LayOut();
   ChooseFont();
+  GiveFontToEveryControl();
   ShowIcons();
   const SIZE outer = PinnedSize();
   SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, outer.cx, outer.cy,

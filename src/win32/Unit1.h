@@ -62,7 +62,8 @@ class TForm1 {
   // Where the window could not be made (Handle() is null), the system's code of the failure.
   DWORD CreationError() const { return creation_error_; }
   // Shows the window as the start-up request `show` asks and activates it, Edit1 with the
-  // focus and its whole text selected.
+  // focus and its whole text selected. The controls other than Edit1 take the window font here,
+  // once the window is mapped and before its first paint.
   void Show(int show);
 
   // Components, owned by the window.
@@ -140,6 +141,8 @@ class TForm1 {
   RECT LabelPlace(rflevel::Unit u) const;
   void LayOut();
   void ChooseFont();
+  void GiveFontToEveryControl();
+  void GiveFont(HWND control);
   void ShowIcons();
   int Scale(int pixels) const;
   // The typed key of the field whose handler is `handler`.
