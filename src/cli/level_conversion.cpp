@@ -93,8 +93,9 @@ Judgement ConvertLevel(StringFields& fields, RfUnit unit, std::string_view text,
   if (!window_unit || relations.impedance) {
     return ConvertWithRelations(fields, unit, text, reading.level, relations, given_text);
   }
-  // The window's own road: the text pasted into the unit's empty field.
-  const UpdateOutcome outcome = EditField(fields, *window_unit, text);
+  // The window's own road: the text pasted into the unit's empty field, which takes it and
+  // hands its level on.
+  const UpdateOutcome outcome = HandOn(fields, *window_unit, reading.level);
   if (outcome.fault) return {Verdict::kFault, outcome.fault};
   SetGivenText(fields, unit, text, reading.level, given_text);
   if (relations.any_other_unit) {
