@@ -18,12 +18,23 @@
 #include <string_view>
 #include <vector>
 
+#include "field_list.h"
 #include "rflevel/rf_unit.h"
+#include "rounding.h"
 #include "row_format.h"
 
 namespace rflevel::cli {
 
 enum class Mode { kConvert, kBatch, kKeys, kHelp, kVersion };
+
+// What a line that cannot be converted does, as numfmt's --invalid has it. In every mode the
+// line gives its row (with its error), or in place keeps its field as it was.
+enum class Invalid {
+  kAbort,   // its message, then the run stops; status 1
+  kFail,    // its message, the run goes on; status 1 (the default)
+  kWarn,    // its message, the run goes on; status 0
+  kIgnore,  // no message; status 0
+};
 
 struct Options {
   Mode mode = Mode::kConvert;
@@ -33,11 +44,18 @@ struct Options {
   Format format = Format::kText;  // kText for kConvert, kTsv for kBatch unless given
   bool header = true;
   std::optional<double> impedance;  // ohms; none: the window's relations (107 dB)
-  // kBatch: the field of each line that holds the level, from 1; 0: the whole line. Set by
-  // --field, or 1 when only --delimiter is given.
-  std::size_t field = 0;
-  std::optional<char> delimiter;      // none: blanks
-  std::size_t header_lines = 0;       // the lines at the start of each file that are passed through
+  // kBatch: the fields of each line that hold levels; none: the whole line. Set by --field,
+  // or field 1 when only --delimiter is given. Several only with `replace`.
+  std::optional<FieldList> fields;
+  std::optional<char> delimiter;  // none: blanks
+  std::size_t header_lines = 0;   // the lines at the start of each file that are passed through
+  // kBatch, --replace: each field is replaced by its value in the one unit of `to`, and the
+  // line is written back as it was otherwise.
+  bool replace = false;
+  // "," is the decimal separator read and written (--decimal-comma).
+  bool decimal_comma = false;
+  Invalid invalid = Invalid::kFail;
+  std::optional<Rounding> rounding;   // --round-to; none: the window's texts
   std::vector<std::string> operands;  // kConvert: VALUE and UNIT; kBatch: the files
 };
 
