@@ -26,8 +26,8 @@ std::optional<std::size_t> ReadField(std::string_view text) {
 }  // namespace
 
 std::optional<FieldList> FieldList::Read(std::string_view text, std::string* error) {
-  const auto fail = [&](std::string why) -> std::optional<FieldList> {
-    if (error) *error = std::move(why);
+  const auto fail = [&](const std::string& why) -> std::optional<FieldList> {
+    if (error) *error = "cannot read " + Quoted(text) + " as a list of fields: " + why;
     return std::nullopt;
   };
   const std::string not_a_number = " is no field number (1 is the first, at most " +
@@ -38,7 +38,7 @@ std::optional<FieldList> FieldList::Read(std::string_view text, std::string* err
   while (true) {
     const std::size_t comma = std::min(text.find(',', start), text.size());
     const std::string_view part = text.substr(start, comma - start);
-    if (part.empty()) return fail("an empty part in the field list " + Quoted(text));
+    if (part.empty()) return fail("an empty part (give N, N,M, N-M, N-, -M or -)");
     const std::size_t dash = part.find('-');
     Range range{};
     if (dash == std::string_view::npos) {

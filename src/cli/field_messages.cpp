@@ -47,6 +47,8 @@ std::string_view NamedNonNumber(std::string_view text) {
 
 std::string NotANumberMessage(std::string_view text, bool decimal_comma) {
   std::string message = "cannot read " + Quoted(text) + " as a level: ";
+  if (text.empty()) return message + "empty";
+  if (text.find_first_not_of(" \t") == std::string_view::npos) return message + "blanks only";
   const std::string_view named = NamedNonNumber(text);
   if (!named.empty()) return message.append(named);
   if (!decimal_comma && ReadsWith(text, ',', '.')) {
