@@ -1,5 +1,6 @@
 #include "batch.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -10,6 +11,8 @@
 #include "log_fields.h"
 #include "quoting.h"
 #include "rflevel/decimal_separator.h"
+#include "rflevel/number_display.h"
+#include "rflevel/number_reading.h"
 #include "rounding.h"
 #include "row_format.h"
 #include "unit_argument.h"
@@ -44,6 +47,7 @@ LogConverter::LogConverter(const Options& options, Output& out)
       tsv_(options.format == Format::kTsv || options.format == Format::kText),
       log_fields_(options.delimiter),
       relations_(RelationsFor(options.impedance, options.to)),
+      impedance_(relations_.impedance.value_or(kWindowImpedance)),
       writer_(options.format, options.to, out),
       out_(out) {
   // With header lines, the row of names takes the place of the last of the first file's; a
@@ -287,7 +291,9 @@ LogConverter::FieldOutcome LogConverter::ConvertText(std::string_view text) {
     number = split.value;
     outcome.unit = split.unit;
   }
-  const Judgement judgement = ConvertLevel(fields_, unit, number, relations_, given_);
+  const bool quick = options_.replace && !options_.rounding && QuickConvert(unit, number);
+  const Judgement judgement =
+      quick ? Judgement{} : ConvertLevel(fields_, unit, number, relations_, given_);
   if (judgement.verdict == Verdict::kConverted) {
     if (options_.rounding) {
       RoundTexts(fields_, unit, number, relations_, options_.to, *options_.rounding);
@@ -316,6 +322,41 @@ LogConverter::FieldOutcome LogConverter::ConvertText(std::string_view text) {
       break;
   }
   return outcome;
+}
+
+bool LogConverter::QuickConvert(RfUnit unit, std::string_view number) {
+  // Only a level that converts without a fault is written here; everything else is judged by
+  // ConvertLevel, which tells what went wrong.
+  const bool window = WindowUnit(unit) && !relations_.impedance;
+  // The window takes a linear level through a logarithm rounded its own way: ConvertLevel.
+  if (window && IsLinear(unit)) return false;
+  if (number.empty() || number == "-") return false;
+  const std::optional<long double> read = TryReadNumber(number);
+  if (!read) return false;
+  const auto level = static_cast<double>(*read);
+  if (std::isinf(level)) return false;
+  const GivenLevel given = LevelOf(unit, level);
+  if (given.fault) return false;
+  // A conversion writes the window's six units too, and the linear ones overflow far above
+  // this level (dBuV 98640, dBm 49320): a level that high is left to ConvertLevel.
+  constexpr long double kSafeDbuv = 40000;
+  const long double dbuv = LevelIn(RfUnit::kDbMicrovolt, given.level, impedance_).value;
+  if (dbuv > kSafeDbuv) return false;
+  const RfUnit to = options_.to[0];
+  long double value = level;
+  if (to != unit) {
+    // The window's six come from its reference level, the dBuV level rounded to double; the
+    // other units from the level given.
+    const RfLevel from = window && WindowUnit(to)
+                             ? RfLevel{false, static_cast<long double>(static_cast<double>(dbuv))}
+                             : given.level;
+    const LevelInUnit in = LevelIn(to, from, impedance_);
+    if (in.fault) return false;
+    value = in.value;
+  }
+  char text[kMaxDisplayLength];
+  fields_.SetText(to, std::string_view(text, WriteDisplayText(value, DecimalSeparator(), text)));
+  return true;
 }
 
 // ---- errors -------------------------------------------------------------------------------

@@ -66,6 +66,9 @@ class LogConverter {
   void AppendReplacement(std::string_view content, const FieldOutcome& outcome);
   void WriteBack(const LineReader::Line& line, std::string_view text);
   FieldOutcome ConvertText(std::string_view text);
+  // --replace: `number` in `unit` converted to the one unit of --to alone, as ConvertLevel
+  // writes it; false, with nothing written, where it does not convert.
+  bool QuickConvert(RfUnit unit, std::string_view number);
   bool TsvCannotHold(const RowWriter::InputFields* input, std::string_view line);
   // A line or field that could not be converted: its error row (appending) and message, as
   // --invalid says. `field`: the field the message names, 0 for none.
@@ -80,6 +83,7 @@ class LogConverter {
   bool tsv_;    // rows parted by TABs: a field cannot hold a TAB, CR or LF
   LogFields log_fields_;
   Relations relations_;
+  Impedance impedance_;
   RowWriter writer_;
   Output& out_;
   StringFields fields_;
