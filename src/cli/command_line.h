@@ -4,10 +4,11 @@
 //   rflevel-cli [OPTION]... --from UNIT [FILE]... one level a line ("-" or none: standard input)
 //   rflevel-cli --keys                           a replay of typing, from standard input
 //   rflevel-cli -h | --help | --version
-// Options: --to UNIT (repeatable), --format FORMAT, --header, --no-header, --impedance OHMS;
-// with --from also --field N, --delimiter X, --header-lines N. "--from auto": each line (or
-// field) writes its unit after its value. An option's value
-// follows it as the next argument or after "=" (--format json, --format=json). Options and
+// Options: --to UNIT (repeatable), --format FORMAT, --header, --no-header, --impedance OHMS,
+// --round-to N[s], --decimal-comma; with --from also --field LIST, -d/--delimiter X,
+// --header-lines N (or --header=N), --replace, --invalid=MODE. "--from auto": each line (or
+// field) writes its unit after its value. An option's value follows it as the next argument
+// or after "=" (--format json, --format=json; --header=N only after "="). Options and
 // operands may come in any order; "--" ends the options. An argument that starts with "-" and
 // a digit, "." or the decimal separator is an operand, so a negative VALUE needs no "--".
 #ifndef RFLEVEL_CLI_COMMAND_LINE_H_
