@@ -62,6 +62,10 @@ class LineReader {
   struct Line {
     std::string_view text;  // valid until the next call of Next; empty for a line too long
     bool too_long = false;
+    // What was dropped, for a program that writes the line back as it was: the byte-order mark
+    // before the text, and the line end after it ("\n", "\r\n", "\r" or nothing at the end).
+    bool byte_order_mark = false;
+    std::string_view end;
   };
 
   // `before_waiting`, when given, is called before each read that would wait.
@@ -74,7 +78,7 @@ class LineReader {
  private:
   bool Refill();
   void Keep(std::string_view piece);
-  Line Finish(std::string_view text, bool too_long);
+  Line Finish(std::string_view text, bool too_long, bool newline);
 
   static constexpr std::size_t kPieceSize = 65536;
 
