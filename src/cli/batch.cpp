@@ -1,7 +1,6 @@
 #include "batch.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -12,8 +11,8 @@
 #include "log_fields.h"
 #include "quoting.h"
 #include "rflevel/decimal_separator.h"
+#include "rflevel/field_reading.h"
 #include "rflevel/number_display.h"
-#include "rflevel/number_reading.h"
 #include "rounding.h"
 #include "row_format.h"
 #include "unit_argument.h"
@@ -31,12 +30,12 @@ std::string DisplayName(const std::string& operand) {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // A field of blanks alone, or none, holds no level, as an empty line holds none.
-bool IsBlankField(std::string_view text) {
-  return text.find_first_not_of(" \t") == std::string_view::npos;
-}
+bool IsBlankField(std::string_view text) { return std::all_of(text.begin(), text.end(), IsBlank); }
 
 // The bytes a tsv field cannot hold: they would end the field or the row.
-bool BreaksTsv(std::string_view text) { return text.find_first_of("\t\r\n") != std::string_view::npos; }
+bool BreaksTsv(std::string_view text) {
+  return text.find_first_of("\t\r\n") != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -199,8 +198,8 @@ void LogConverter::ReplaceLine(const LineReader::Line& line) {
   const std::size_t first = options_.fields->First(fields.size());
   if (first == 0 && !text.empty()) {
     // A line with none of the listed fields (some may be missing from a line that has others).
-    Bad("no field " + options_.fields->Text() + " (the line has " +
-        std::to_string(fields.size()) + ")");
+    Bad("no field " + options_.fields->Text() + " (the line has " + std::to_string(fields.size()) +
+        ")");
     return WriteBack(line, text);
   }
   for (std::size_t i = first; i > 0 && i <= fields.size(); ++i) {
@@ -242,8 +241,7 @@ void LogConverter::AppendField(std::string_view field, std::string_view content,
     return;
   }
   // A field that now holds the delimiter (a decimal comma between commas) is quoted.
-  if (options_.delimiter &&
-      replaced_.find(*options_.delimiter, start) != std::string::npos) {
+  if (options_.delimiter && replaced_.find(*options_.delimiter, start) != std::string::npos) {
     replaced_.insert(start, 1, '"');
     replaced_ += '"';
   }
@@ -339,11 +337,10 @@ bool LogConverter::QuickConvert(RfUnit unit, std::string_view number) {
   const bool window = WindowUnit(unit) && !relations_.impedance;
   // The window takes a linear level through a logarithm rounded its own way: ConvertLevel.
   if (window && IsLinear(unit)) return false;
-  if (number.empty() || number == "-") return false;
-  const std::optional<long double> read = TryReadNumber(number);
-  if (!read) return false;
-  const auto level = static_cast<double>(*read);
-  if (std::isinf(level)) return false;
+  const FieldReading reading =
+      ReadFieldText(number, IsLinear(unit) ? UnitScale::kLinear : UnitScale::kLogarithmic);
+  if (reading.verdict != FieldVerdict::kLevel) return false;
+  const double level = reading.level;
   const GivenLevel given = LevelOf(unit, level);
   if (given.fault) return false;
   // A conversion writes the window's six units too, and the linear ones overflow far above

@@ -184,8 +184,6 @@ std::optional<Format> ReadFormat(std::string_view name) {
   return std::nullopt;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // A count of decimal digits only, at most `largest`.
 std::optional<std::size_t> ReadCount(std::string_view text, std::size_t largest) {
   if (text.empty()) return std::nullopt;

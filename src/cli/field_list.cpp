@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "quoting.h"
+#include "rflevel/number_reading.h"
 
 namespace rflevel::cli {
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A field number: decimal digits only, from 1 to kLargestField.
 std::optional<std::size_t> ReadField(std::string_view text) {
@@ -30,8 +29,8 @@ std::optional<FieldList> FieldList::Read(std::string_view text, std::string* err
     if (error) *error = "cannot read " + Quoted(text) + " as a list of fields: " + why;
     return std::nullopt;
   };
-  const std::string not_a_number = " is no field number (1 is the first, at most " +
-                                   std::to_string(kLargestField) + ")";
+  const std::string not_a_number =
+      " is no field number (1 is the first, at most " + std::to_string(kLargestField) + ")";
   FieldList list;
   list.text_ = std::string(text);
   std::size_t start = 0;
@@ -48,10 +47,10 @@ std::optional<FieldList> FieldList::Read(std::string_view text, std::string* err
     } else {
       const std::string_view low = part.substr(0, dash);
       const std::string_view high = part.substr(dash + 1);
-      const std::optional<std::size_t> first = low.empty() ? std::optional<std::size_t>(1)
-                                                           : ReadField(low);
-      const std::optional<std::size_t> last = high.empty() ? std::optional<std::size_t>(kOpen)
-                                                           : ReadField(high);
+      const std::optional<std::size_t> first =
+          low.empty() ? std::optional<std::size_t>(1) : ReadField(low);
+      const std::optional<std::size_t> last =
+          high.empty() ? std::optional<std::size_t>(kOpen) : ReadField(high);
       if (!first) return fail(Quoted(low) + not_a_number);
       if (!last) return fail(Quoted(high) + not_a_number);
       if (*first > *last) {

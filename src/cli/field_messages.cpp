@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "log_fields.h"
 #include "quoting.h"
 #include "rflevel/number_reading.h"
 
@@ -29,8 +30,8 @@ bool ReadsWith(std::string_view text, char from, char to) {
 }  // namespace
 
 std::string_view NamedNonNumber(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   if (text.size() > 16) return {};
   const std::string word = Lower(text);
   std::string_view unsigned_word = word;
@@ -39,8 +40,8 @@ std::string_view NamedNonNumber(std::string_view text) {
   }
   if (unsigned_word == "inf" || unsigned_word == "infinity") return "an infinity is no level";
   if (unsigned_word == "nan") return "NaN (not a number) is no level";
-  constexpr std::array<std::string_view, 8> kNoValue = {"n/a", "na", "none", "null", "nil",
-                                                        "-",   "--", "---"};
+  constexpr std::array<std::string_view, 8> kNoValue = {"n/a", "na", "none", "null",
+                                                        "nil", "-",  "--",   "---"};
   if (std::find(kNoValue.begin(), kNoValue.end(), word) != kNoValue.end()) return "no value";
   return {};
 }
@@ -48,7 +49,7 @@ std::string_view NamedNonNumber(std::string_view text) {
 std::string NotANumberMessage(std::string_view text, bool decimal_comma) {
   std::string message = "cannot read " + Quoted(text) + " as a level: ";
   if (text.empty()) return message + "empty";
-  if (text.find_first_not_of(" \t") == std::string_view::npos) return message + "blanks only";
+  if (std::all_of(text.begin(), text.end(), IsBlank)) return message + "blanks only";
   const std::string_view named = NamedNonNumber(text);
   if (!named.empty()) return message.append(named);
   if (!decimal_comma && ReadsWith(text, ',', '.')) {

@@ -4,12 +4,6 @@
 
 namespace rflevel::cli {
 
-namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-}  // namespace
-
 bool LogFields::Split(std::string_view line) {
   fields_.clear();
   raw_.clear();

@@ -20,6 +20,11 @@
 
 namespace rflevel::cli {
 
+// A blank of a log's line: the space or the TAB. Runs of blanks part the fields of a line cut
+// on blanks, and blanks may stand between a level and its unit (unit_on_line.h). The number's
+// own grammar knows the space alone (rflevel/number_reading.h): "\t-30" is no number.
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
 class LogFields {
  public:
   // No delimiter: blanks.

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "rflevel/decimal_separator.h"
-#include "rflevel/number_reading.h"
+#include "rflevel/field_reading.h"
 
 namespace rflevel::cli {
 
@@ -55,7 +55,8 @@ void RoundTexts(StringFields& fields, RfUnit unit, std::string_view number,
                 const Relations& relations, const std::vector<RfUnit>& to,
                 const Rounding& rounding) {
   // The text was converted without a fault, so it reads, and its level is taken.
-  const auto level = static_cast<double>(*TryReadNumber(number));
+  const double level =
+      ReadFieldText(number, IsLinear(unit) ? UnitScale::kLinear : UnitScale::kLogarithmic).level;
   const GivenLevel given = LevelOf(unit, level);
   const Impedance impedance = relations.impedance.value_or(kWindowImpedance);
   for (RfUnit u : to) {
