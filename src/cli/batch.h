@@ -92,7 +92,7 @@ class LogConverter {
   RowWriter::InputFields whole_line_;
   RowWriter::InputFields tsv_safe_;
   RowWriter::InputFields empty_fields_;
-  std::size_t row_fields_ = 0;  // the fields of the first data row, which the names row has
+  std::size_t row_fields_ = 0;         // the fields of the first data row, which the names row has
   const std::string* name_ = nullptr;  // the file and line at hand
   std::uint64_t number_ = 0;
   std::size_t files_ = 0;

@@ -423,17 +423,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, char separato
                      std::string(kSeeHelp));
       }
     } else if (options.fields && !options.fields->Single()) {
-      return Error("'--field' lists several fields: they are converted in place, with '--replace'"
-                   " and one '--to'" + std::string(kSeeHelp));
+      return Error(
+          "'--field' lists several fields: they are converted in place, with '--replace'"
+          " and one '--to'" +
+          std::string(kSeeHelp));
     }
     options.format = format.value_or(Format::kTsv);
     if (options.operands.empty()) options.operands.push_back("-");
     return {std::move(options), {}};
   }
   if (batch_only) {
-    return Error("'--field', '--delimiter', '--header-lines', '--header=N', '--replace' and "
-                 "'--invalid' need '--from'" +
-                 std::string(kSeeHelp));
+    return Error(
+        "'--field', '--delimiter', '--header-lines', '--header=N', '--replace' and "
+        "'--invalid' need '--from'" +
+        std::string(kSeeHelp));
   }
   if (options.operands.size() != 2) {
     return Error("expected VALUE UNIT, --from UNIT [FILE]... or --keys" + std::string(kSeeHelp));

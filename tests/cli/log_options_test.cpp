@@ -152,9 +152,9 @@ TEST(NotANumberMessage, SaysWhatTheTextIs) {
 CommandLine Parse(std::vector<std::string> args) { return ParseCommandLine(args, '.'); }
 
 TEST(CommandLine, TakesTheOptionsOfLogs) {
-  const CommandLine c = Parse({"--from", "dBm", "--to", "dBuV", "--replace", "-d;", "--field",
-                               "7-", "--header=12", "--decimal-comma", "--invalid=warn",
-                               "--round-to", "2"});
+  const CommandLine c =
+      Parse({"--from", "dBm", "--to", "dBuV", "--replace", "-d;", "--field", "7-", "--header=12",
+             "--decimal-comma", "--invalid=warn", "--round-to", "2"});
   ASSERT_TRUE(c.options) << c.error;
   const Options& o = *c.options;
   EXPECT_TRUE(o.replace);
