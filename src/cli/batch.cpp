@@ -58,7 +58,6 @@ LogConverter::LogConverter(const Options& options, Output& out)
 bool LogConverter::ConvertFile(const std::string& operand) {
   const std::string name = DisplayName(operand);
   InputFile file = operand == "-" ? InputFile() : InputFile(operand);
-  ++files_;
   if (!file.ok()) {
     Complain(name + ": " + file.error());
     return true;
@@ -98,8 +97,10 @@ void LogConverter::HeaderLine(const LineReader::Line& line, bool last) {
     if (line.too_long) return Bad("longer than " + std::to_string(kMaxLineLength) + " bytes");
     return WriteBack(line, line.text);
   }
-  // The names row is written once per output: the later files' header lines are skipped.
-  if (names_ && files_ > 1) return;
+  // The names row is written once per output: once a file's header gave it, the later files'
+  // header lines are skipped.
+  if (names_ && names_taken_) return;
+  if (last && names_) names_taken_ = true;
   const bool split = options_.fields && !line.too_long && log_fields_.Split(line.text);
   const RowWriter::InputFields* input = split ? &log_fields_.fields() : nullptr;
   if (last && names_ && options_.format != Format::kJson) {

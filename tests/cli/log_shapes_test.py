@@ -175,6 +175,12 @@ check("the names row has the first data row's fields, once; later header lines a
       r.stdout == b"title,,\ntime,level,dBuV,error\n12:00,-30,77,\n12:01,-40,67,\n",
       repr(r.stdout))
 r = subprocess.run([CLI, "--from", "dBm", "--to", "dBuV", "-d,", "--field", "2", "--header=2",
+                    "--format", "csv", os.path.join(work, "missing.csv"),
+                    os.path.join(work, "two.csv")], capture_output=True)
+check("after a file that cannot be read, the next file's header gives the names row",
+      r.returncode == 1 and r.stdout == b"title,,\ntime,level,dBuV,error\n12:01,-40,67,\n",
+      repr(r.stdout))
+r = subprocess.run([CLI, "--from", "dBm", "--to", "dBuV", "-d,", "--field", "2", "--header=2",
                     "--header-lines", "3"], capture_output=True)
 check("--header=N and --header-lines with different counts are refused",
       r.returncode == 2 and b"give different counts" in r.stderr, repr(r.stderr))
