@@ -145,8 +145,6 @@ void LogConverter::AppendLine(const LineReader::Line& line) {
     empty_fields_.assign(std::max<std::size_t>(row_fields_, 1), {});
     return writer_.EmptyRow(&empty_fields_);
   }
-  // A reading stops at a NUL byte: the bytes after it must not pass unseen.
-  if (std::memchr(text.data(), '\0', text.size()) != nullptr) return Bad("contains a NUL byte");
   const RowWriter::InputFields* input = nullptr;
   std::size_t field = 0;
   if (options_.fields) {
@@ -165,6 +163,10 @@ void LogConverter::AppendLine(const LineReader::Line& line) {
     }
     text = (*input)[field - 1];
     if (IsBlankField(text)) return writer_.EmptyRow(input);
+  }
+  // A reading stops at a NUL byte: the bytes after it must not pass unseen.
+  if (std::memchr(text.data(), '\0', text.size()) != nullptr) {
+    return Bad("contains a NUL byte", {}, input, field);
   }
   const FieldOutcome outcome = ConvertText(text);
   if (outcome.converted) return writer_.Row(fields_, input);
