@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the core's tests and the tool's tests (every rflevel-cli they start included) under
-# valgrind's memcheck, from the ordinary build in BUILD_DIR, all at once. Any memcheck error
+# Runs the core's tests and the tool's tests (every rflevel-cli they start included, the tool's
+# parts, its log fuzz target's corpus) under valgrind's memcheck, from the ordinary build in
+# BUILD_DIR, all at once. Any memcheck error
 # (an invalid read or write, a use of uninitialised memory, a bad free, a definite or indirect
 # leak) in any process fails the run; each process's report is in BUILD_DIR/memcheck/.
 #
@@ -45,6 +46,11 @@ start cli_test "${vg[@]}" --trace-children=yes "$build/tests/cli/rflevel_cli_tes
 memcheck cli_bad_input
 start cli_bad_input env RFLEVEL_CLI_RUNNER="${vg[*]}" RFLEVEL_CLI_TIME_LIMIT=600 \
   bash "$source_dir/tests/cli/bad_input_test.sh" "$build/src/cli/rflevel-cli"
+memcheck cli_parts_test
+start cli_parts_test "${vg[@]}" "$build/tests/cli/rflevel_cli_parts_test"
+# The log path of the tool, through its own code, over the log fuzz target's corpus.
+memcheck fuzz_log_corpus
+start fuzz_log_corpus "${vg[@]}" "$build/fuzz/rflevel_fuzz_log" "$source_dir/fuzz/corpus/log"
 for t in "$build"/tests/level/rflevel_*_test; do
   [ -x "$t" ] || continue
   name=$(basename "$t")

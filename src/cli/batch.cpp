@@ -149,8 +149,8 @@ void LogConverter::AppendLine(const LineReader::Line& line) {
   std::size_t field = 0;
   if (options_.fields) {
     if (!log_fields_.Split(text)) {
-      // The row keeps the line, whole, as its one field.
-      whole_line_.assign(1, text);
+      // The row keeps the line, whole, as its one field, where a tsv row can carry it.
+      whole_line_.assign(1, tsv_ && BreaksTsv(text) ? std::string_view() : text);
       return Bad("a quoted field does not end on its line", {}, &whole_line_);
     }
     input = &log_fields_.fields();
@@ -180,6 +180,11 @@ void LogConverter::ReplaceLine(const LineReader::Line& line) {
   const std::string_view text = line.text;
   if (!options_.fields) {
     if (text.empty()) return WriteBack(line, text);
+    // A reading stops at a NUL byte: the bytes after it must not be replaced unseen.
+    if (std::memchr(text.data(), '\0', text.size()) != nullptr) {
+      Bad("contains a NUL byte");
+      return WriteBack(line, text);
+    }
     const FieldOutcome outcome = ConvertText(text);
     if (!outcome.converted) {
       Bad(outcome.message, {});

@@ -446,6 +446,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, char separato
   return {std::move(options), {}};
 }
 
+char RunSeparator(const Options& options, char user) {
+  if (options.decimal_comma) return ',';
+  return options.format == Format::kText ? user : '.';
+}
+
 std::string_view HelpText() { return kHelpText; }
 
 std::string VersionText() {

@@ -69,6 +69,10 @@ struct CommandLine {
 // settings, which a negative VALUE may use.
 CommandLine ParseCommandLine(const std::vector<std::string>& args, char separator);
 
+// The decimal separator a run with `options` reads and writes: "," with --decimal-comma, else
+// "." in the machine formats whatever the user's settings, else `user` (the user's separator).
+char RunSeparator(const Options& options, char user);
+
 // The text of --help: lines of at most 80 columns.
 std::string_view HelpText();
 // The text of --version.

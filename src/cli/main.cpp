@@ -98,13 +98,7 @@ int Run(const std::vector<std::string>& args) {
   const CommandLine command_line = ParseCommandLine(args, rflevel::DecimalSeparator());
   if (!command_line.options) return Fail(kExitBadUsage, command_line.error);
   const Options& options = *command_line.options;
-  // The machine formats read and write "." whatever the user's settings; --decimal-comma makes
-  // it "," in every format.
-  if (options.decimal_comma) {
-    rflevel::SetDecimalSeparator(',');
-  } else if (options.format != Format::kText) {
-    rflevel::SetDecimalSeparator('.');
-  }
+  rflevel::SetDecimalSeparator(RunSeparator(options, rflevel::DecimalSeparator()));
   switch (options.mode) {
     case Mode::kHelp:
       out.Write(HelpText());
