@@ -21,6 +21,12 @@ bench: DEPS = build bench windows
 windows: DEPS = build windows
 fuzz: DEPS = build fuzz
 
+# The home of the tests' and benchmarks' own, in the build tree: HOME, the XDG folders, no
+# display and no D-Bus session of the user's (scripts/own-home.sh). `make check`, every stage
+# of `make test` and `make bench` run in it.
+TEST_HOME = $(abspath $(BUILD))/test-home
+OWN_HOME = bash scripts/own-home.sh $(TEST_HOME)
+
 # What `make install` put in place, for `make uninstall`.
 INSTALL_RECORD = $(BUILD)/install-record.txt
 
@@ -45,17 +51,20 @@ run: build
 # The short loop: build/ with its tests, and every test of build/ (the core's unit tests, the
 # tool's end-to-end tests, the window's tests offscreen and on Xvfb, the fuzz corpora).
 check: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@$(OWN_HOME) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
 
 # Every stage, the Linux tests first so that a fault there shows first, then the others in the
 # order of the README. Each stage prints a line as it starts and one with its verdict and time
 # (scripts/stage.sh; its output is in $(BUILD)/test-stages/); the first that fails ends the
 # run. Each stage is a target of its own too: `make test-aarch64` runs that one alone. The
-# cross builds compare their rflevel-cli with the one of build/.
-STAGE = @bash scripts/stage.sh $(BUILD)/test-stages
+# cross builds compare their rflevel-cli with the one of build/. Every stage runs with the
+# tests' own home (TEST_HOME), and after each the real home folders are checked for what the
+# run's programs would make there (scripts/home-check.sh); a stage that made any fails, named.
+STAGE = @RFLEVEL_STAGE_HOME=$(TEST_HOME) RFLEVEL_HOME_SNAPSHOT=$(HOME_SNAPSHOT) \
+  bash scripts/stage.sh $(BUILD)/test-stages
 
 test: deps
-# First, what the home folders hold: the run must leave them as it found them.
 	@bash scripts/home-check.sh snapshot $(HOME_SNAPSHOT)
 	$(STAGE) linux "build/ and its tests (make check)" $(MAKE) --no-print-directory check
 	$(STAGE) format "the format check" $(MAKE) --no-print-directory format-check
@@ -69,17 +78,13 @@ test: deps
 	  $(MAKE) --no-print-directory test-asan
 	$(STAGE) memcheck "the core's and the tool's tests under valgrind's memcheck" \
 	  $(MAKE) --no-print-directory memcheck
-# Last, whether the whole run left the home folders as they were at its start: every test
-# writes only into its build tree (scripts/home-check.sh).
-	$(STAGE) home "the home folders as the run found them" \
-	  bash scripts/home-check.sh compare $(HOME_SNAPSHOT)
 
 HOME_SNAPSHOT = $(BUILD)/home-snapshot.txt
 
 bench: deps
 	@cmake --preset bench -B $(BUILD)-bench -DRFLEVEL_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
-	@bash scripts/bench.sh $(BUILD)-bench
+	@$(OWN_HOME) bash scripts/bench.sh $(BUILD)-bench
 
 # Each fuzz target for FUZZ_SECONDS seconds with libFuzzer; fails when one finds a fault.
 fuzz: deps
@@ -164,4 +169,4 @@ clean-more:
 .PHONY: windows-startup-bench
 bench: windows-startup-bench
 windows-startup-bench: windows
-	@bash bench/win32/startup.sh $(WINDOWS_BUILD)
+	@$(OWN_HOME) bash bench/win32/startup.sh $(WINDOWS_BUILD)

@@ -638,13 +638,14 @@ std::vector<ExpectedRow> AppendedRows(const Options& options, const std::vector<
 struct DataColumns {
   std::size_t count;
   std::optional<std::vector<std::string>> fields;
+  // An empty line of a log: empty columns, as many as the rows around it have, at least `count`.
+  bool at_least = false;
 };
 
 DataColumns ColumnsOf(const Options& options, const Line& line) {
   const std::size_t units = options.to.size() + 1;  // and the error
-  if (!options.fields || line.text.empty() || line.text.find('\0') != std::string_view::npos) {
-    return {units, std::nullopt};
-  }
+  if (options.fields && line.text.empty()) return {units, std::nullopt, true};
+  if (!options.fields || line.text.empty()) return {units, std::nullopt};
   const std::optional<Split> split = SplitLine(line.text, options.delimiter);
   if (!split) return {1 + units, std::vector<std::string>{std::string(line.text)}};
   return {split->content.size() + units, split->content};
@@ -670,8 +671,9 @@ void CheckAppended(const Check& c, const std::vector<ExpectedRow>& expected, boo
       const std::vector<std::string>& got = (*records)[r];
       const std::string where =
           "row " + std::to_string(r + 1) + " of " + Quoted(expected[r].line->text) + ": ";
-      FUZZ_CHECK(got.size() == want.count, c.Detail(where + std::to_string(got.size()) +
-                                                    " columns, not " + std::to_string(want.count)));
+      FUZZ_CHECK(want.at_least ? got.size() >= want.count : got.size() == want.count,
+                 c.Detail(where + std::to_string(got.size()) + " columns, not " +
+                          std::to_string(want.count)));
       if (want.fields) {
         FUZZ_CHECK(std::equal(want.fields->begin(), want.fields->end(), got.begin()),
                    c.Detail(where + "does not begin with the line's fields"));
@@ -702,8 +704,9 @@ void CheckAppended(const Check& c, const std::vector<ExpectedRow>& expected, boo
     const DataColumns want = ColumnsOf(c.options, *expected[r].line);
     const auto columns =
         static_cast<std::size_t>(std::count(rows[r].begin(), rows[r].end(), '\t')) + 1;
-    FUZZ_CHECK(columns == want.count, c.Detail(where + std::to_string(columns) + " columns, not " +
-                                               std::to_string(want.count)));
+    FUZZ_CHECK(want.at_least ? columns >= want.count : columns == want.count,
+               c.Detail(where + std::to_string(columns) + " columns, not " +
+                        std::to_string(want.count)));
   }
 }
 

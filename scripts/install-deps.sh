@@ -40,8 +40,8 @@ test=(
   # rflevel-cli's tests read its csv and json back with Python, and check its other units and
   # impedances against GNU units
   python3 units
-  # the accessibility test: a D-Bus session, the accessibility bus, Debian's AT-SPI client and
-  # a clipboard to paste from
+  # every X session's own D-Bus session bus; the accessibility test's accessibility bus,
+  # Debian's AT-SPI client and a clipboard to paste from
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi xclip
   # the build with clang, every warning an error
   clang
@@ -67,10 +67,13 @@ fuzz=(
 bench=(
   # Google Benchmark
   libbenchmark-dev
-  # the start-up benchmark: a real X server, a window manager, the X clients
-  xvfb xauth openbox x11-utils libxcb1-dev
+  # the start-up benchmark: a real X server, a window manager, the X clients, the X session's
+  # own D-Bus session bus
+  xvfb xauth openbox x11-utils libxcb1-dev dbus-daemon dbus-bin
   # rflevel-cli's batch mode beside GNU units, and its peak memory by GNU time
   units time
+  # rflevel-cli's conversion in place beside mawk's
+  mawk
   # the soak benchmark's driver, which types through the X server (XTEST)
   libxcb-xtest0-dev
 )

@@ -3,7 +3,13 @@
 # Everything the stage writes goes to LOG_DIR/NAME.log; when it fails, the log's lines that
 # name a fault (compiler errors, failed tests and checks) and its end are shown too.
 #   usage: scripts/stage.sh LOG_DIR NAME DESCRIPTION COMMAND...
+#
+# With RFLEVEL_STAGE_HOME=DIR in the environment the stage runs with the home of its own in DIR
+# (scripts/own-home.sh); with RFLEVEL_HOME_SNAPSHOT=FILE, the real home folders are checked
+# against FILE when it ends (scripts/home-check.sh), and a stage that made one of the entries
+# the run's programs make there fails, named.
 set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 log_dir=${1:?usage: stage.sh LOG_DIR NAME DESCRIPTION COMMAND...}
 name=${2:?usage: stage.sh LOG_DIR NAME DESCRIPTION COMMAND...}
@@ -18,10 +24,22 @@ fi
 mkdir -p "$log_dir"
 log="$log_dir/$name.log"
 
+if [ -n "${RFLEVEL_STAGE_HOME:-}" ]; then
+  set -- bash "$here/own-home.sh" "$RFLEVEL_STAGE_HOME" "$@"
+fi
+
 echo "==> $name: $description"
 start=$(date +%s)
 "$@" >"$log" 2>&1
 status=$?
+if [ "$status" -eq 0 ] && [ -n "${RFLEVEL_HOME_SNAPSHOT:-}" ]; then
+  if ! bash "$here/home-check.sh" compare "$RFLEVEL_HOME_SNAPSHOT" >>"$log" 2>&1; then
+    echo "    ---- the stage $name wrote into the real home folders:"
+    grep -E '^\+ ' "$log" | sed 's/^/    /'
+    echo "<== $name: FAILED: it wrote into the real home folders (the whole log: $log)"
+    exit 1
+  fi
+fi
 seconds=$(($(date +%s) - start))
 took="$((seconds / 60))m$(printf '%02d' $((seconds % 60)))s"
 if [ "$status" -eq 0 ]; then

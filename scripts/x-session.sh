@@ -12,9 +12,11 @@
 #
 # What it provides:
 #   missing_tool TOOL...     prints the first TOOL not on the PATH; fails when all are there
-#   x_session_begin          makes $scratch (with $scratch/runtime as XDG_RUNTIME_DIR), unsets
-#                            what would lead a program to another display or session, and sets
-#                            the EXIT trap that stops and removes it all
+#   x_session_begin          makes $scratch (with $scratch/runtime as XDG_RUNTIME_DIR and
+#                            $scratch/home as HOME, the XDG folders in it), unsets what would
+#                            lead a program to another display or session, starts the session's
+#                            own D-Bus session bus (bus_pid; DBUS_SESSION_BUS_ADDRESS exported),
+#                            and sets the EXIT trap that stops and removes it all
 #   x_session_stop_first VAR...
 #                            names variables holding process ids that are stopped (TERM, then
 #                            waited for) before openbox and Xvfb, in the order named; a variable
@@ -61,7 +63,7 @@ x_session_library_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 fatal_prefix=${fatal_prefix:-FAIL }
 failures=0
 scratch=""
-xvfb_pid="" wm_pid=""
+xvfb_pid="" wm_pid="" bus_pid=""
 x_session_first=()
 x_session_wine_dir=""
 
@@ -81,7 +83,48 @@ x_session_begin() {
   trap x_session_cleanup EXIT
   mkdir -m 700 "$scratch/runtime"
   export XDG_RUNTIME_DIR=$scratch/runtime
-  unset WAYLAND_DISPLAY XAUTHORITY SESSION_MANAGER
+  export HOME=$scratch/home
+  export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share \
+    XDG_CACHE_HOME=$HOME/.cache XDG_STATE_HOME=$HOME/.local/state
+  mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
+  unset DISPLAY WAYLAND_DISPLAY XAUTHORITY SESSION_MANAGER AT_SPI_BUS_ADDRESS
+  x_session_bus
+}
+
+# The session's own D-Bus session bus. Without one, a program that asks for the session bus
+# would join the user's (named by DBUS_SESSION_BUS_ADDRESS on a desktop) or, on a machine with
+# dbus-x11 and no session, start one through dbus-launch, which writes ~/.dbus and outlives
+# the session. The bus is a session bus as Debian configures one, without its service
+# folders: nothing is started on demand (a test starts the services it needs itself), so
+# that what runs in the session is what the script started. Without dbus-daemon the session
+# has no bus: the address then names a socket that does not exist, so that such a program
+# gets none at once.
+x_session_bus() {
+  unset DBUS_SESSION_BUS_ADDRESS
+  if ! command -v dbus-daemon >/dev/null; then
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$scratch/runtime/no-session-bus
+    return
+  fi
+  cat >"$scratch/bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$scratch/runtime/bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+  dbus-daemon --config-file="$scratch/bus.conf" --nofork --nosyslog \
+    --print-address=6 6>"$scratch/bus-address" 2>"$scratch/dbus.log" &
+  bus_pid=$!
+  wait_for 10 grep -q . "$scratch/bus-address" || fatal "the D-Bus session bus did not start"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$scratch/bus-address")
+  export DBUS_SESSION_BUS_ADDRESS
 }
 
 x_session_stop_first() { x_session_first+=("$@"); }
@@ -92,7 +135,7 @@ x_session_cleanup() {
   for name in "${x_session_first[@]}"; do
     pids+=("${!name:-}")
   done
-  pids+=("$wm_pid" "$xvfb_pid")
+  pids+=("$wm_pid" "$xvfb_pid" "$bus_pid")
   for pid in "${pids[@]}"; do
     [ -n "$pid" ] && kill "$pid" 2>/dev/null
   done
@@ -141,8 +184,7 @@ x_session_start() {
   wait_for 10 grep -q '^[0-9]' "$scratch/display" || fatal "Xvfb did not start"
   DISPLAY=:$(head -n 1 "$scratch/display")
   export DISPLAY
-  HOME=$scratch XDG_CONFIG_HOME=$scratch XDG_CACHE_HOME=$scratch \
-    openbox --config-file "$openbox_rc" >"$scratch/openbox.log" 2>&1 &
+  openbox --config-file "$openbox_rc" >"$scratch/openbox.log" 2>&1 &
   wm_pid=$!
   wait_for 10 x_session_wm_ready || fatal "openbox did not start"
 }

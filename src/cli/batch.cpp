@@ -58,7 +58,6 @@ LogConverter::LogConverter(const Options& options, Output& out)
 bool LogConverter::ConvertFile(const std::string& operand) {
   const std::string name = DisplayName(operand);
   InputFile file = operand == "-" ? InputFile() : InputFile(operand);
-  ++files_;
   if (!file.ok()) {
     Complain(name + ": " + file.error());
     return true;
@@ -98,8 +97,10 @@ void LogConverter::HeaderLine(const LineReader::Line& line, bool last) {
     if (line.too_long) return Bad("longer than " + std::to_string(kMaxLineLength) + " bytes");
     return WriteBack(line, line.text);
   }
-  // The names row is written once per output: the later files' header lines are skipped.
-  if (names_ && files_ > 1) return;
+  // The names row is written once per output: once a file's header gave it, the later files'
+  // header lines are skipped.
+  if (names_ && names_taken_) return;
+  if (last && names_) names_taken_ = true;
   const bool split = options_.fields && !line.too_long && log_fields_.Split(line.text);
   const RowWriter::InputFields* input = split ? &log_fields_.fields() : nullptr;
   if (last && names_ && options_.format != Format::kJson) {
@@ -116,13 +117,15 @@ void LogConverter::WriteNames(std::size_t count, const LineReader::Line* first_r
   std::vector<std::string> names = std::move(*pending_names_);
   pending_names_.reset();
   if (first_row) {
-    count = 0;
+    // An empty first row, or one that does not split, leaves the header line its own fields.
+    count = names.size();
     if (options_.fields && !first_row->too_long && !first_row->text.empty() &&
         log_fields_.Split(first_row->text)) {
       count = log_fields_.fields().size();
     }
   }
   if (!options_.fields) count = 0;
+  row_fields_ = count;
   names.resize(count);
   RowWriter::InputFields input(names.begin(), names.end());
   for (std::string_view& field : input) {
@@ -136,9 +139,12 @@ void LogConverter::WriteNames(std::size_t count, const LineReader::Line* first_r
 void LogConverter::AppendLine(const LineReader::Line& line) {
   std::string_view text = line.text;
   if (line.too_long) return Bad("longer than " + std::to_string(kMaxLineLength) + " bytes");
-  if (text.empty()) return writer_.EmptyRow();
-  // A reading stops at a NUL byte: the bytes after it must not pass unseen.
-  if (std::memchr(text.data(), '\0', text.size()) != nullptr) return Bad("contains a NUL byte");
+  if (text.empty()) {
+    // In a table the empty line has the columns of the rows around it (json has no columns).
+    if (!options_.fields || options_.format == Format::kJson) return writer_.EmptyRow();
+    empty_fields_.assign(std::max<std::size_t>(row_fields_, 1), {});
+    return writer_.EmptyRow(&empty_fields_);
+  }
   const RowWriter::InputFields* input = nullptr;
   std::size_t field = 0;
   if (options_.fields) {
@@ -148,6 +154,7 @@ void LogConverter::AppendLine(const LineReader::Line& line) {
       return Bad("a quoted field does not end on its line", {}, &whole_line_);
     }
     input = &log_fields_.fields();
+    if (row_fields_ == 0) row_fields_ = input->size();
     if (tsv_ && TsvCannotHold(input, text)) return;
     field = *options_.fields->Single();
     if (input->size() < field) {
@@ -156,6 +163,10 @@ void LogConverter::AppendLine(const LineReader::Line& line) {
     }
     text = (*input)[field - 1];
     if (IsBlankField(text)) return writer_.EmptyRow(input);
+  }
+  // A reading stops at a NUL byte: the bytes after it must not pass unseen.
+  if (std::memchr(text.data(), '\0', text.size()) != nullptr) {
+    return Bad("contains a NUL byte", {}, input, field);
   }
   const FieldOutcome outcome = ConvertText(text);
   if (outcome.converted) return writer_.Row(fields_, input);

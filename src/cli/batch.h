@@ -38,10 +38,8 @@ class LogConverter {
   // Every line of one operand ("-": standard input). False when the run is to stop: output
   // has failed, or --invalid=abort met a bad line.
   bool ConvertFile(const std::string& operand);
-  // One line, numbered from 1 in its file, of the file `name` (as messages show it). The
-  // files are counted by ConvertFile: a program that hands lines itself calls StartFile.
+  // One line, numbered from 1 in its file, of the file `name` (as messages show it).
   void ConvertLine(const LineReader::Line& line, const std::string& name, std::uint64_t number);
-  void StartFile() { ++files_; }
   // After the last line: the row of names when no data row came to give its count of fields.
   void Finish();
 
@@ -91,9 +89,11 @@ class LogConverter {
   std::string replaced_;                                   // a line converted in place
   RowWriter::InputFields whole_line_;
   RowWriter::InputFields tsv_safe_;
+  RowWriter::InputFields empty_fields_;
+  std::size_t row_fields_ = 0;         // the fields of the first data row, which the names row has
   const std::string* name_ = nullptr;  // the file and line at hand
   std::uint64_t number_ = 0;
-  std::size_t files_ = 0;
+  bool names_taken_ = false;  // a header line has given the row of names
   bool all_converted_ = true;
   bool stopped_ = false;
 };

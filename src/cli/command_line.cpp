@@ -101,9 +101,9 @@ constexpr std::string_view kHelpText =
     "                   set N TEXT    replaces field N's text with TEXT, as a paste\n"
     "                   sep C         makes the byte C the decimal separator\n"
     "                 After each command: a line \"! MESSAGE\" per error box, then\n"
-    "                 the six fields joined by TAB. Empty lines and lines starting\n"
-    "                 with # are skipped. Fields are numbered 1 to 6 in the order\n"
-    "                 above.\n"
+    "                 the six fields joined by TAB, written out at once. Empty\n"
+    "                 lines and lines starting with # are skipped. Fields are\n"
+    "                 numbered 1 to 6 in the order above.\n"
     "-h, --help       shows this text.\n"
     "--version        shows the version.\n"
     "\n"
@@ -423,17 +423,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, char separato
                      std::string(kSeeHelp));
       }
     } else if (options.fields && !options.fields->Single()) {
-      return Error("'--field' lists several fields: they are converted in place, with '--replace'"
-                   " and one '--to'" + std::string(kSeeHelp));
+      return Error(
+          "'--field' lists several fields: they are converted in place, with '--replace'"
+          " and one '--to'" +
+          std::string(kSeeHelp));
     }
     options.format = format.value_or(Format::kTsv);
     if (options.operands.empty()) options.operands.push_back("-");
     return {std::move(options), {}};
   }
   if (batch_only) {
-    return Error("'--field', '--delimiter', '--header-lines', '--header=N', '--replace' and "
-                 "'--invalid' need '--from'" +
-                 std::string(kSeeHelp));
+    return Error(
+        "'--field', '--delimiter', '--header-lines', '--header=N', '--replace' and "
+        "'--invalid' need '--from'" +
+        std::string(kSeeHelp));
   }
   if (options.operands.size() != 2) {
     return Error("expected VALUE UNIT, --from UNIT [FILE]... or --keys" + std::string(kSeeHelp));

@@ -33,7 +33,9 @@ class FieldList {
   // The list as it was given.
   const std::string& Text() const { return text_; }
   // The last field listed, or 0 when the list is open to the end.
-  std::size_t Last() const { return ranges_.empty() || ranges_.back().last == kOpen ? 0 : ranges_.back().last; }
+  std::size_t Last() const {
+    return ranges_.empty() || ranges_.back().last == kOpen ? 0 : ranges_.back().last;
+  }
 
  private:
   static constexpr std::size_t kOpen = static_cast<std::size_t>(-1);

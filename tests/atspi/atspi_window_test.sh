@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs rflevel on a real X server (Xvfb) under a window manager (openbox), with a D-Bus session
-# and the accessibility bus (at-spi-bus-launcher, at-spi2-registryd), and checks it with
+# Runs rflevel on a real X server (Xvfb) under a window manager (openbox), with the session's own
+# D-Bus session bus and the accessibility bus (at-spi-bus-launcher, at-spi2-registryd), and checks it with
 # Debian's own AT-SPI client library (pyatspi): the tree, names, descriptions and label
 # relations, typing, pasting and the text-changed events (a client's copy of each field must stay
 # its text), edits through EditableText, the boxes and the window events around them, and the
@@ -34,24 +34,17 @@ if ! "$python" -c 'import pyatspi' 2>/dev/null; then
 fi
 
 export LC_ALL=C.UTF-8
-unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 
+# The session's own home, XDG folders and D-Bus session bus.
 x_session_begin
-app_pid="" launcher_pid="" bus_pid=""
-x_session_stop_first app_pid launcher_pid bus_pid
-export HOME=$scratch XDG_CONFIG_HOME=$scratch XDG_CACHE_HOME=$scratch
+app_pid="" launcher_pid=""
+x_session_stop_first app_pid launcher_pid
 
 # --- the X server and the window manager ----------------------------------------------------
 x_session_start 1024x768 "$openbox_rc"
 
-# --- the D-Bus session and the accessibility bus --------------------------------------------
-dbus-daemon --session --nofork --nosyslog --print-address=6 6>"$scratch/bus" \
-  2>"$scratch/dbus.log" &
-bus_pid=$!
-wait_for 10 grep -q . "$scratch/bus" || fatal "the D-Bus session did not start"
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$scratch/bus")
-export DBUS_SESSION_BUS_ADDRESS
+# --- the accessibility bus ------------------------------------------------------------------
 # The launcher starts the accessibility bus; the bus starts the registry when it is first asked.
 "$launcher" --launch-immediately >"$scratch/launcher.log" 2>&1 &
 launcher_pid=$!

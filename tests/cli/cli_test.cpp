@@ -211,7 +211,10 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     "unknown unit 'volt' (use dBuV, dBmV, dBm, dBW, uV, mW, V, mV, nV, dBV, W, uW, "
                     "nW, pW, dBuW or dBpW)"},
-        FailureCase{"UnreadableValue", {"1,5", "dBm"}, 2, "cannot read '1,5' as a level: a decimal comma (read it with --decimal-comma)"},
+        FailureCase{"UnreadableValue",
+                    {"1,5", "dBm"},
+                    2,
+                    "cannot read '1,5' as a level: a decimal comma (read it with --decimal-comma)"},
         FailureCase{"EmptyValue", {"", "dBm"}, 2, "cannot read '' as a level: empty"},
         FailureCase{"LoneMinus", {"-", "dBm"}, 2, "cannot read '-' as a level: no value"},
         FailureCase{
@@ -617,7 +620,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "\tcannot read the line as a level\n"
                   "0\t\n",
                   {"(standard input):2: cannot read 'abc' as a level: not a number",
-                   "(standard input):3: cannot read '1,5' as a level: a decimal comma (read it with --decimal-comma)",
+                   "(standard input):3: cannot read '1,5' as a level: a decimal comma (read it "
+                   "with --decimal-comma)",
                    "(standard input):4: cannot read '-' as a level: no value",
                    "(standard input):5: cannot read ' 1 x' as a level: not a number",
                    "(standard input):6: a power must be above zero",
@@ -642,15 +646,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "\t\t\t\t\t\tthe number is beyond the range of a level\n",
                   {"(standard input):1: 1e309 is beyond the range of a level",
                    "(standard input):2: -1e05000 is beyond the range of a level"}},
-        BatchCase{"TerminalControlsAndBadUtf8InALineAreEscaped",
-                  {"--from", "dBm", "--no-header", "--to", "dBm"},
-                  "\x1b[2J\n\x1b]0;t\x07\n\xCE\xBC\x9b\xC0\xAF\xED\xA0\x80\n",
-                  "\tcannot read the line as a level\n\tcannot read the line as a level\n"
-                  "\tcannot read the line as a level\n",
-                  {"(standard input):1: cannot read ''$'\\033''[2J' as a level: not a number",
-                   "(standard input):2: cannot read ''$'\\033'']0;t'$'\\a' as a level: not a number",
-                   "(standard input):3: cannot read '\u03BC'$'\\233\\300\\257\\355\\240\\200' "
-                   "as a level: not a number"}},
+        BatchCase{
+            "TerminalControlsAndBadUtf8InALineAreEscaped",
+            {"--from", "dBm", "--no-header", "--to", "dBm"},
+            "\x1b[2J\n\x1b]0;t\x07\n\xCE\xBC\x9b\xC0\xAF\xED\xA0\x80\n",
+            "\tcannot read the line as a level\n\tcannot read the line as a level\n"
+            "\tcannot read the line as a level\n",
+            {"(standard input):1: cannot read ''$'\\033''[2J' as a level: not a number",
+             "(standard input):2: cannot read ''$'\\033'']0;t'$'\\a' as a level: not a number",
+             "(standard input):3: cannot read '\u03BC'$'\\233\\300\\257\\355\\240\\200' "
+             "as a level: not a number"}},
         BatchCase{"NulByteMakesTheLineBad",
                   {"--from", "dBm", "--no-header"},
                   std::string("-30\n0\0"
@@ -759,15 +764,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "12:00 -30\n",
                   "12:00,-30,,no field 3\n",
                   {"(standard input):1: no field 3 (the line has 2)"}},
-        BatchCase{
-            "AQuotedFieldLeftOpen",
-            {"--from", "dBm", "--delimiter", ",", "--field", "2", "--format", "csv", "--to",
-             "dBuV"},
-            "\"a,-30\n-30,x\n",
-            "\"\"\"a,-30\",,a quoted field does not end on its line\n"
-            "-30,x,,cannot read the line as a level\n",
-            {"(standard input):1: a quoted field does not end on its line",
-             "(standard input):2: field 2: cannot read 'x' as a level: not a number"}}),
+        BatchCase{"AQuotedFieldLeftOpen",
+                  {"--from", "dBm", "--delimiter", ",", "--field", "2", "--format", "csv", "--to",
+                   "dBuV"},
+                  "\"a,-30\n-30,x\n",
+                  "\"\"\"a,-30\",,a quoted field does not end on its line\n"
+                  "-30,x,,cannot read the line as a level\n",
+                  {"(standard input):1: a quoted field does not end on its line",
+                   "(standard input):2: field 2: cannot read 'x' as a level: not a number"}}),
     [](const auto& c) { return std::string(c.param.name); });
 
 // The other units beside the window's six leave the six texts as the window writes them.

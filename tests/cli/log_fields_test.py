@@ -86,7 +86,9 @@ def check_log(what, rows, data, options, read_rows):
     bad_lines = []
     for number, (row, got) in enumerate(zip(rows, out[1:]), start=2):
         if row is None:
-            check(what + ": line %d is an empty row" % number, got in ([], [""] * 4), repr(got))
+            # An empty line has the columns of the names row.
+            check(what + ": line %d is an empty row" % number,
+                  got in ([], [""] * (len(HEADER) + len(NAMES) + 1)), repr(got))
             continue
         check(what + ": line %d keeps its fields" % number, got[:5] == row, repr(got))
         if row[2] == "n/a":

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# scripts/home-check.sh on a home folder made for the purpose, in the build tree: after no
-# change the comparison passes; each kind of change a run could make (an entry made, rewritten,
-# removed, its mode or link target changed, in the home or in an XDG folder elsewhere) fails it,
-# naming the entry; and changes in the project's own folder inside the home are no change.
+# scripts/home-check.sh on a home folder made for the purpose, in the build tree: each entry
+# the run's programs would make in a real home (dbus-launch's folder, wine's menu entries,
+# Chromium's profile, an icon or a setting named for rflevel, in the home or in an XDG folder
+# elsewhere) fails the comparison, naming the entry; what other programs do in the home
+# (files rewritten, made or removed, caches of their own) and the project's own build trees in
+# it are no fault.
 #
 #   usage: home_check_test.sh HOME_CHECK_SCRIPT SCRATCH_DIR
 set -uo pipefail
@@ -18,15 +20,12 @@ project=$home/src/rflevel
 
 setup() {
   rm -rf "$scratch"
-  mkdir -p "$home/.config" "$home/.local/share/icons" "$home/.cache" "$elsewhere" \
-    "$project/scripts" "$project/build"
+  mkdir -p "$home/.config" "$home/.local/share/icons" "$home/.local/share/applications" \
+    "$home/.cache" "$elsewhere" "$project/scripts" "$project/build"
   echo 'alias ll="ls -l"' >"$home/.bashrc"
   echo 'PATH=$HOME/bin:$PATH' >"$home/.profile"
   echo '[user]' >"$elsewhere/git.conf"
-  ln -s .bashrc "$home/link"
   cp "$script" "$project/scripts/home-check.sh"
-  # Every time well in the past, so that any change shows however fast it follows.
-  find "$scratch" -exec touch -h -d '2020-01-01 12:00' {} +
 }
 
 home_check() {
@@ -34,23 +33,20 @@ home_check() {
     XDG_STATE_HOME="$state" bash "$project/scripts/home-check.sh" "$@"
 }
 
-# name | what the run does (in the home) | expected: "same", or a text the report must show
-# clang-format off
+# name | what happens in the home | expected: "same", or a text the report must show
 cases=(
   "nothing done|true|same"
-  "the project's build trees written|touch src/rflevel/build/x && mkdir src/rflevel/build-windows|same"
-  "an icon made deep in the data folder|mkdir -p .local/share/icons/hicolor/48x48/apps; touch .local/share/icons/hicolor/48x48/apps/2A3B_rflevel.0.png|+ f [0-7]* 0 .*/2A3B_rflevel.0.png"
-  "an empty folder made in the config folder|mkdir -p .config/menus/applications-merged|+ d .*/.config/menus/applications-merged"
-  "a cache made in the default cache folder|mkdir .cache/fontconfig|+ d .*/.cache/fontconfig"
-  "a file rewritten with the same size|echo 'alias ll=\"ls -L\"' >.bashrc|+ f [0-7]* 17 .*/home/.bashrc"
-  "a file removed|rm .profile|- f [0-7]* .*/.profile"
-  "a file's mode changed|chmod 600 .bashrc|+ f 600 .*/.bashrc"
-  "a link retargeted|ln -sfn .profile link|/link	.profile"
-  "a file made in the XDG config folder outside the home|touch $elsewhere/menus|+ f [0-7]* 0 .*/config-elsewhere/menus"
-  "a file rewritten in the XDG config folder outside the home|echo '[core]' >$elsewhere/git.conf|+ f [0-7]* 7 .*/git.conf"
-  "the missing XDG state folder made|mkdir -p $state|- missing $state"
+  "the project's build trees written|touch src/rflevel/build/x && mkdir -p src/rflevel/build/home/.dbus src/rflevel/build/rflevel.png|same"
+  "another program rewrites, makes and removes files|echo x >.bashrc; touch notes.txt; rm .profile; echo '[core]' >$elsewhere/git.conf|same"
+  "another program makes a cache and a desktop entry of its own|mkdir .cache/thumbnails; touch .local/share/applications/editor.desktop|same"
+  "dbus-launch's session file|mkdir -p .dbus/session-bus && touch .dbus/session-bus/0a1b-0|+ .*/home/.dbus$"
+  "wine's menu entries|mkdir -p .local/share/applications/wine/Programs|+ .*/applications/wine$"
+  "an icon named for rflevel deep in the data folder|mkdir -p .local/share/icons/hicolor/48x48/apps; touch .local/share/icons/hicolor/48x48/apps/2A3B_rflevel.0.png|+ .*/2A3B_rflevel.0.png$"
+  "Chromium's profile in the XDG config folder outside the home|mkdir $elsewhere/chromium|+ .*/config-elsewhere/chromium$"
+  "the missing XDG state folder made for rflevel's settings|mkdir -p $state/rflevel|+ .*/state-not-yet-made/rflevel$"
+  "a file named for rflevel in the home itself|touch .rflevel-notes|+ .*/home/.rflevel-notes$"
+  "fontconfig's cache in the default cache folder|mkdir .cache/fontconfig|+ .*/home/.cache/fontconfig$"
 )
-# clang-format on
 
 for entry in "${cases[@]}"; do
   IFS='|' read -r name action expected <<<"$entry"
@@ -65,20 +61,32 @@ for entry in "${cases[@]}"; do
   status=$?
   if [ "$expected" = same ]; then
     if [ $status -eq 0 ]; then
-      echo "ok   $name: the home is as it was"
+      echo "ok   $name: no fault"
     else
       echo "FAIL $name: status $status"
       echo "$report"
       failures=$((failures + 1))
     fi
   elif [ $status -eq 1 ] && grep -q -e "$expected" <<<"$report"; then
-    echo "ok   $name: fails and shows it"
+    echo "ok   $name: fails and names it"
   else
     echo "FAIL $name: status $status, no line matching '$expected' in"
     echo "$report"
     failures=$((failures + 1))
   fi
 done
+
+# An entry that was there before the run and is still there is no fault either.
+setup
+mkdir -p "$home/.dbus/session-bus"
+home_check snapshot "$scratch/snapshot.txt" >/dev/null
+touch "$home/.dbus/session-bus/0a1b-0"
+if home_check compare "$scratch/snapshot.txt" >/dev/null; then
+  echo "ok   an entry that was there before: no fault"
+else
+  echo "FAIL an entry that was there before is reported"
+  failures=$((failures + 1))
+fi
 
 setup
 home_check compare "$scratch/no-snapshot.txt" >/dev/null 2>&1
