@@ -238,12 +238,12 @@ struct Line {
   std::string_view text;
   std::string_view end;  // "\n", "\r\n", "\r" (only at the end) or ""
   bool header = false;
-  std::size_t file = 0;  // from 0
+  std::size_t number = 0;  // in its file, from 1
 };
 
 // The lines of one file: parted by LF; a CR before the LF, or at the very end, belongs to the
 // end; a UTF-8 byte-order mark at the start of the file is no part of the first line.
-std::vector<Line> LinesOf(std::string_view file, std::size_t header_lines, std::size_t index) {
+std::vector<Line> LinesOf(std::string_view file, std::size_t header_lines) {
   std::vector<Line> lines;
   bool first = true;
   while (!file.empty()) {
@@ -261,7 +261,7 @@ std::vector<Line> LinesOf(std::string_view file, std::size_t header_lines, std::
     line.text = text;
     line.end = lf != std::string_view::npos ? (cr ? "\r\n" : "\n") : (cr ? "\r" : "");
     line.header = lines.size() < header_lines;
-    line.file = index;
+    line.number = lines.size() + 1;
     lines.push_back(line);
   }
   return lines;
@@ -622,14 +622,17 @@ std::vector<ExpectedRow> AppendedRows(const Options& options, const std::vector<
   if (names && options.header_lines == 0 && !options.fields && options.format != Format::kJson) {
     rows.push_back({RowKind::kNames, nullptr});
   }
+  bool names_taken = false;  // a file's last header line has given the row of names
   for (const Line& line : lines) {
     if (!line.header) {
       rows.push_back({RowKind::kData, &line});
-    } else if (!names || line.file == 0) {
-      // With a row of names, the later files' header lines are skipped; the last of the first
-      // file's is the row of names.
-      rows.push_back({RowKind::kHeader, &line});
+      continue;
     }
+    // With a row of names, the header lines after the one that gave it are skipped: the last
+    // header line of the first file that has them all is the row of names.
+    if (names && names_taken) continue;
+    if (names && line.number == options.header_lines) names_taken = true;
+    rows.push_back({RowKind::kHeader, &line});
   }
   return rows;
 }
@@ -704,9 +707,9 @@ void CheckAppended(const Check& c, const std::vector<ExpectedRow>& expected, boo
     const DataColumns want = ColumnsOf(c.options, *expected[r].line);
     const auto columns =
         static_cast<std::size_t>(std::count(rows[r].begin(), rows[r].end(), '\t')) + 1;
-    FUZZ_CHECK(want.at_least ? columns >= want.count : columns == want.count,
-               c.Detail(where + std::to_string(columns) + " columns, not " +
-                        std::to_string(want.count)));
+    FUZZ_CHECK(
+        want.at_least ? columns >= want.count : columns == want.count,
+        c.Detail(where + std::to_string(columns) + " columns, not " + std::to_string(want.count)));
   }
 }
 
@@ -785,9 +788,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  Quoted(run.err).c_str());
   }
 
-  std::vector<Line> lines = LinesOf(first, options.header_lines, 0);
+  std::vector<Line> lines = LinesOf(first, options.header_lines);
   if (two_files) {
-    const std::vector<Line> more = LinesOf(second, options.header_lines, 1);
+    const std::vector<Line> more = LinesOf(second, options.header_lines);
     lines.insert(lines.end(), more.begin(), more.end());
   }
   std::string context;
