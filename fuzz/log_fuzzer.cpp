@@ -35,11 +35,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "batch.h"
@@ -238,12 +240,13 @@ struct Line {
   std::string_view text;
   std::string_view end;  // "\n", "\r\n", "\r" (only at the end) or ""
   bool header = false;
+  std::size_t file = 0;    // from 0
   std::size_t number = 0;  // in its file, from 1
 };
 
 // The lines of one file: parted by LF; a CR before the LF, or at the very end, belongs to the
 // end; a UTF-8 byte-order mark at the start of the file is no part of the first line.
-std::vector<Line> LinesOf(std::string_view file, std::size_t header_lines) {
+std::vector<Line> LinesOf(std::string_view file, std::size_t header_lines, std::size_t index) {
   std::vector<Line> lines;
   bool first = true;
   while (!file.empty()) {
@@ -261,6 +264,7 @@ std::vector<Line> LinesOf(std::string_view file, std::size_t header_lines) {
     line.text = text;
     line.end = lf != std::string_view::npos ? (cr ? "\r\n" : "\n") : (cr ? "\r" : "");
     line.header = lines.size() < header_lines;
+    line.file = index;
     line.number = lines.size() + 1;
     lines.push_back(line);
   }
@@ -609,6 +613,9 @@ void CheckInPlace(const Check& c, bool stopped) {
   }
 }
 
+// The messages of each line, by its file and its number there.
+using MessageCounts = std::map<std::pair<std::size_t, std::size_t>, std::size_t>;
+
 enum class RowKind { kNames, kHeader, kData };
 
 struct ExpectedRow {
@@ -654,7 +661,21 @@ DataColumns ColumnsOf(const Options& options, const Line& line) {
   return {split->content.size() + units, split->content};
 }
 
-void CheckAppended(const Check& c, const std::vector<ExpectedRow>& expected, bool stopped) {
+// Appended, a data row holds an error exactly when its line has a message, and then only one
+// (none at all under --invalid=ignore).
+void CheckErrorAndMessage(const Check& c, const MessageCounts& counts, const Line& line, bool error,
+                          std::size_t row) {
+  const auto found = counts.find({line.file, line.number});
+  const std::size_t messages = found == counts.end() ? 0 : found->second;
+  const std::string where = "row " + std::to_string(row + 1) + " of " + Quoted(line.text) + ": ";
+  FUZZ_CHECK(messages <= 1, c.Detail(where + "more than one message"));
+  if (c.options.invalid == Invalid::kIgnore) return;
+  FUZZ_CHECK(error == (messages == 1),
+             c.Detail(where + (error ? "an error with no message" : "a message with no error")));
+}
+
+void CheckAppended(const Check& c, const std::vector<ExpectedRow>& expected, bool stopped,
+                   const MessageCounts& counts) {
   const Format format = c.options.format;
   const auto count_rows = [&](std::size_t n) {
     if (stopped) {
@@ -681,6 +702,7 @@ void CheckAppended(const Check& c, const std::vector<ExpectedRow>& expected, boo
         FUZZ_CHECK(std::equal(want.fields->begin(), want.fields->end(), got.begin()),
                    c.Detail(where + "does not begin with the line's fields"));
       }
+      CheckErrorAndMessage(c, counts, *expected[r].line, !got.back().empty(), r);
     }
     return;
   }
@@ -699,6 +721,11 @@ void CheckAppended(const Check& c, const std::vector<ExpectedRow>& expected, boo
         FUZZ_CHECK(want.fields && *want.fields == *row->fields,
                    c.Detail(where + "its fields are not the line's"));
       }
+      if (expected[r].kind == RowKind::kData) {
+        const bool error =
+            std::find(row->keys.begin(), row->keys.end(), "error") != row->keys.end();
+        CheckErrorAndMessage(c, counts, *expected[r].line, error, r);
+      }
       continue;
     }
     // tsv and text: no CR, and TABs only between the columns.
@@ -710,29 +737,45 @@ void CheckAppended(const Check& c, const std::vector<ExpectedRow>& expected, boo
     FUZZ_CHECK(
         want.at_least ? columns >= want.count : columns == want.count,
         c.Detail(where + std::to_string(columns) + " columns, not " + std::to_string(want.count)));
+    const std::size_t last_tab = rows[r].rfind('\t');
+    const bool error =
+        last_tab == std::string_view::npos ? !rows[r].empty() : last_tab + 1 < rows[r].size();
+    CheckErrorAndMessage(c, counts, *expected[r].line, error, r);
   }
 }
 
-void CheckMessages(const Check& c, const std::vector<std::string>& names) {
+MessageCounts CheckMessages(const Check& c, const std::vector<std::string>& names) {
   const Invalid invalid = c.options.invalid;
   const bool quiet = invalid == Invalid::kIgnore;
   if (quiet) FUZZ_CHECK(c.run.err.empty(), c.Detail("a message under --invalid=ignore"));
   const bool fails = invalid == Invalid::kFail || invalid == Invalid::kAbort;
   FUZZ_CHECK(c.run.status == (fails && !c.run.err.empty() ? 1 : 0),
              c.Detail("status " + std::to_string(c.run.status)));
+  MessageCounts counts;
   for (std::string_view message : OutputLines(c.run.err)) {
     bool named = false;
-    for (const std::string& name : names) {
-      const std::string start = "rflevel-cli: " + name + ":";
+    for (std::size_t f = 0; f < names.size() && !named; ++f) {
+      const std::string start = "rflevel-cli: " + names[f] + ":";
       if (message.substr(0, start.size()) != start) continue;
       const std::string_view rest = message.substr(start.size());
       const std::size_t colon = rest.find(": ");
-      named = colon != std::string_view::npos && colon > 0 &&
-              std::all_of(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(colon),
-                          rflevel::IsDigit);
+      if (colon == std::string_view::npos || colon == 0 || colon > 9 ||
+          !std::all_of(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(colon),
+                       rflevel::IsDigit)) {
+        continue;
+      }
+      const std::size_t number = std::stoul(std::string(rest.substr(0, colon)));
+      const bool exists = std::any_of(c.lines.begin(), c.lines.end(), [&](const Line& line) {
+        return line.file == f && line.number == number;
+      });
+      FUZZ_CHECK(exists,
+                 c.Detail("a message names a line the file does not have: " + Quoted(message)));
+      ++counts[{f, number}];
+      named = true;
     }
     FUZZ_CHECK(named, c.Detail("a message names no line: " + Quoted(message)));
   }
+  return counts;
 }
 
 }  // namespace
@@ -788,9 +831,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  Quoted(run.err).c_str());
   }
 
-  std::vector<Line> lines = LinesOf(first, options.header_lines);
+  std::vector<Line> lines = LinesOf(first, options.header_lines, 0);
   if (two_files) {
-    const std::vector<Line> more = LinesOf(second, options.header_lines);
+    const std::vector<Line> more = LinesOf(second, options.header_lines, 1);
     lines.insert(lines.end(), more.begin(), more.end());
   }
   std::string context;
@@ -799,12 +842,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Check check{options, lines, run, context};
   std::vector<std::string> names = {file1.Name()};
   if (file2) names.push_back(file2->Name());
-  CheckMessages(check, names);
+  const MessageCounts counts = CheckMessages(check, names);
   const bool stopped = options.invalid == Invalid::kAbort && run.status != 0;
   if (options.replace) {
     CheckInPlace(check, stopped);
   } else {
-    CheckAppended(check, AppendedRows(options, lines), stopped);
+    CheckAppended(check, AppendedRows(options, lines), stopped, counts);
   }
   return 0;
 }
