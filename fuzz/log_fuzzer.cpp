@@ -22,7 +22,8 @@
 //   - in place, every byte outside the converted fields is kept: the byte-order mark, the line
 //     ends, the header lines, the delimiters and blanks between fields, the unlisted fields,
 //     each converted field's quotes and the blanks around its number; a converted field holds
-//     a number (and with --from auto the unit of --to);
+//     a number (and with --from auto the unit of --to), and without --round-to the very text
+//     that ConvertLevel, the judge of the appending form, writes for it;
 //   - csv rows are records of RFC 4180 that begin with the line's fields, exactly, and have the
 //     columns of those fields, the units and the error; tsv rows hold no CR and have as many
 //     columns; json rows are objects with no key twice whose "fields" are the line's fields;
@@ -47,11 +48,15 @@
 #include "batch.h"
 #include "command_line.h"
 #include "fuzz_check.h"
+#include "level_conversion.h"
 #include "output.h"
 #include "rflevel/decimal_separator.h"
 #include "rflevel/floating_point.h"
 #include "rflevel/number_reading.h"
 #include "rflevel/rf_unit.h"
+#include "string_fields.h"
+#include "unit_argument.h"
+#include "unit_on_line.h"
 
 // Where the sanitizers write their reports: the real standard error, while the program's is
 // redirected (linked only in a sanitized build).
@@ -543,6 +548,28 @@ void CheckConverted(const Check& c, std::string_view in, std::string_view out) {
   }
   FUZZ_CHECK(ReadsAsNumber(middle), c.Detail(Quoted(in) + " became " + Quoted(out) + ", whose " +
                                              Quoted(middle) + " is no number"));
+  if (c.options.rounding) return;
+  // The value is the one the appending form judges and writes (the conversion in place takes
+  // a shorter road for most levels).
+  std::string_view number = in;
+  rflevel::RfUnit unit = c.options.from.value_or(rflevel::RfUnit::kDbm);
+  if (c.options.unit_on_line) {
+    const rflevel::cli::ValueAndUnit split =
+        rflevel::cli::SplitValueAndUnit(in, rflevel::DecimalSeparator());
+    const std::optional<rflevel::RfUnit> given = rflevel::cli::ReadUnitArgument(split.unit);
+    FUZZ_CHECK(given.has_value(), c.Detail(Quoted(in) + " has no unit, yet became " + Quoted(out)));
+    unit = *given;
+    number = split.value;
+  }
+  rflevel::cli::StringFields fields;
+  const rflevel::cli::Judgement judgement = rflevel::cli::ConvertLevel(
+      fields, unit, number, rflevel::cli::RelationsFor(c.options.impedance, c.options.to),
+      rflevel::cli::GivenText::kAsRead);
+  FUZZ_CHECK(judgement.verdict == rflevel::cli::Verdict::kConverted,
+             c.Detail(Quoted(in) + " does not convert, yet became " + Quoted(out)));
+  const std::string& expected = fields.Text(c.options.to[0]);
+  FUZZ_CHECK(middle == expected,
+             c.Detail(Quoted(in) + " became " + Quoted(middle) + ", not " + Quoted(expected)));
 }
 
 void CheckInPlace(const Check& c, bool stopped) {
