@@ -23,7 +23,9 @@
 //     ends, the header lines, the delimiters and blanks between fields, the unlisted fields,
 //     each converted field's quotes and the blanks around its number; a converted field holds
 //     a number (and with --from auto the unit of --to), and without --round-to the very text
-//     that ConvertLevel, the judge of the appending form, writes for it;
+//     that ConvertLevel, the judge of the appending form, writes for it; a line has one
+//     message for each listed field that holds something and does not convert, and appended,
+//     a data row holds an error exactly when its line has a message;
 //   - csv rows are records of RFC 4180 that begin with the line's fields, exactly, and have the
 //     columns of those fields, the units and the error; tsv rows hold no CR and have as many
 //     columns; json rows are objects with no key twice whose "fields" are the line's fields;
@@ -47,6 +49,7 @@
 
 #include "batch.h"
 #include "command_line.h"
+#include "field_messages.h"
 #include "fuzz_check.h"
 #include "level_conversion.h"
 #include "output.h"
@@ -507,6 +510,9 @@ struct Check {
   }
 };
 
+// The messages of each line, by its file and its number there.
+using MessageCounts = std::map<std::pair<std::size_t, std::size_t>, std::size_t>;
+
 bool ReadsAsNumber(std::string_view text) {
   return rflevel::TryReadNumber(text, rflevel::DecimalSeparator()).has_value();
 }
@@ -524,6 +530,53 @@ std::string_view TrailingBlanks(std::string_view text, bool tab) {
     ++n;
   }
   return text.substr(text.size() - n);
+}
+
+// The text of a field's (or a whole line's) level in the unit of --to as the appending form
+// judges it (ConvertLevel, after the unit on the line where --from auto says so); nothing
+// where it does not convert, or holds a byte 0.
+std::optional<std::string> Reference(const Check& c, std::string_view content) {
+  if (content.find('\0') != std::string_view::npos) return std::nullopt;
+  std::string_view number = content;
+  rflevel::RfUnit unit = c.options.from.value_or(rflevel::RfUnit::kDbm);
+  if (c.options.unit_on_line) {
+    if (!rflevel::cli::NamedNonNumber(content).empty()) return std::nullopt;
+    const rflevel::cli::ValueAndUnit split =
+        rflevel::cli::SplitValueAndUnit(content, rflevel::DecimalSeparator());
+    if (split.value.empty() || split.unit.empty()) return std::nullopt;
+    const std::optional<rflevel::RfUnit> given = rflevel::cli::ReadUnitArgument(split.unit);
+    if (!given) return std::nullopt;
+    unit = *given;
+    number = split.value;
+  }
+  rflevel::cli::StringFields fields;
+  const rflevel::cli::Judgement judgement = rflevel::cli::ConvertLevel(
+      fields, unit, number, rflevel::cli::RelationsFor(c.options.impedance, c.options.to),
+      rflevel::cli::GivenText::kAsRead);
+  if (judgement.verdict != rflevel::cli::Verdict::kConverted) return std::nullopt;
+  return fields.Text(c.options.to[0]);
+}
+
+// In place, the messages a line must have: one for each listed field that holds something
+// and does not convert, one for a line that has none of them or whose quote is left open.
+std::size_t InPlaceMessages(const Check& c, const Line& line) {
+  if (line.header) return 0;
+  if (!c.options.fields) {
+    return line.text.empty() || Reference(c, line.text) ? 0 : 1;
+  }
+  const std::optional<Split> split = SplitLine(line.text, c.options.delimiter);
+  if (!split) return 1;
+  std::size_t listed = 0;
+  std::size_t bad = 0;
+  for (std::size_t i = 0; i < split->content.size(); ++i) {
+    if (!c.options.fields->Contains(i + 1)) continue;
+    ++listed;
+    const std::string& content = split->content[i];
+    if (std::all_of(content.begin(), content.end(), IsBlank)) continue;
+    if (!Reference(c, content)) ++bad;
+  }
+  if (listed == 0) return line.text.empty() ? 0 : 1;
+  return bad;
 }
 
 // A converted field's content: the blanks around the number kept, a number between them, and
@@ -551,28 +604,14 @@ void CheckConverted(const Check& c, std::string_view in, std::string_view out) {
   if (c.options.rounding) return;
   // The value is the one the appending form judges and writes (the conversion in place takes
   // a shorter road for most levels).
-  std::string_view number = in;
-  rflevel::RfUnit unit = c.options.from.value_or(rflevel::RfUnit::kDbm);
-  if (c.options.unit_on_line) {
-    const rflevel::cli::ValueAndUnit split =
-        rflevel::cli::SplitValueAndUnit(in, rflevel::DecimalSeparator());
-    const std::optional<rflevel::RfUnit> given = rflevel::cli::ReadUnitArgument(split.unit);
-    FUZZ_CHECK(given.has_value(), c.Detail(Quoted(in) + " has no unit, yet became " + Quoted(out)));
-    unit = *given;
-    number = split.value;
-  }
-  rflevel::cli::StringFields fields;
-  const rflevel::cli::Judgement judgement = rflevel::cli::ConvertLevel(
-      fields, unit, number, rflevel::cli::RelationsFor(c.options.impedance, c.options.to),
-      rflevel::cli::GivenText::kAsRead);
-  FUZZ_CHECK(judgement.verdict == rflevel::cli::Verdict::kConverted,
+  const std::optional<std::string> expected = Reference(c, in);
+  FUZZ_CHECK(expected.has_value(),
              c.Detail(Quoted(in) + " does not convert, yet became " + Quoted(out)));
-  const std::string& expected = fields.Text(c.options.to[0]);
-  FUZZ_CHECK(middle == expected,
-             c.Detail(Quoted(in) + " became " + Quoted(middle) + ", not " + Quoted(expected)));
+  FUZZ_CHECK(middle == *expected,
+             c.Detail(Quoted(in) + " became " + Quoted(middle) + ", not " + Quoted(*expected)));
 }
 
-void CheckInPlace(const Check& c, bool stopped) {
+void CheckInPlace(const Check& c, bool stopped, const MessageCounts& counts) {
   const std::vector<std::string_view> out = OutputLines(c.run.out);
   if (stopped) {
     FUZZ_CHECK(out.size() <= c.lines.size(), c.Detail("more lines out than in"));
@@ -585,6 +624,13 @@ void CheckInPlace(const Check& c, bool stopped) {
     const Line& in = c.lines[k];
     std::string_view text = out[k];
     const std::string where = "line " + std::to_string(k + 1) + " " + Quoted(in.text) + ": ";
+    if (c.options.invalid != Invalid::kIgnore) {
+      const auto found = counts.find({in.file, in.number});
+      const std::size_t messages = found == counts.end() ? 0 : found->second;
+      const std::size_t expected = InPlaceMessages(c, in);
+      FUZZ_CHECK(messages == expected, c.Detail(where + std::to_string(messages) +
+                                                " messages, not " + std::to_string(expected)));
+    }
     if (in.byte_order_mark) {
       FUZZ_CHECK(text.substr(0, 3) == kByteOrderMark, c.Detail(where + "the byte-order mark lost"));
       text.remove_prefix(3);
@@ -639,9 +685,6 @@ void CheckInPlace(const Check& c, bool stopped) {
     }
   }
 }
-
-// The messages of each line, by its file and its number there.
-using MessageCounts = std::map<std::pair<std::size_t, std::size_t>, std::size_t>;
 
 enum class RowKind { kNames, kHeader, kData };
 
@@ -872,7 +915,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const MessageCounts counts = CheckMessages(check, names);
   const bool stopped = options.invalid == Invalid::kAbort && run.status != 0;
   if (options.replace) {
-    CheckInPlace(check, stopped);
+    CheckInPlace(check, stopped, counts);
   } else {
     CheckAppended(check, AppendedRows(options, lines), stopped, counts);
   }
