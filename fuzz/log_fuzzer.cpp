@@ -611,6 +611,13 @@ void CheckInPlace(const Check& c, bool stopped) {
 
 enum class RowKind { kNames, kHeader, kData };
 
+// The number of lines[i] in its file, from 0.
+std::size_t LineOfFile(const std::vector<Line>& lines, std::size_t i) {
+  std::size_t n = 0;
+  while (n < i && lines[i - n - 1].file == lines[i].file) ++n;
+  return n;
+}
+
 struct ExpectedRow {
   RowKind kind;
   const Line* line;  // kHeader, kData
@@ -622,14 +629,18 @@ std::vector<ExpectedRow> AppendedRows(const Options& options, const std::vector<
   if (names && options.header_lines == 0 && !options.fields && options.format != Format::kJson) {
     rows.push_back({RowKind::kNames, nullptr});
   }
-  for (const Line& line : lines) {
+  // With a row of names, the last header line of the first file that has them all is the row
+  // of names, and the later files' header lines are skipped.
+  bool names_taken = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Line& line = lines[i];
     if (!line.header) {
       rows.push_back({RowKind::kData, &line});
-    } else if (!names || line.file == 0) {
-      // With a row of names, the later files' header lines are skipped; the last of the first
-      // file's is the row of names.
-      rows.push_back({RowKind::kHeader, &line});
+      continue;
     }
+    if (names && names_taken) continue;
+    rows.push_back({RowKind::kHeader, &line});
+    if (LineOfFile(lines, i) + 1 == options.header_lines) names_taken = true;
   }
   return rows;
 }
@@ -704,9 +715,9 @@ void CheckAppended(const Check& c, const std::vector<ExpectedRow>& expected, boo
     const DataColumns want = ColumnsOf(c.options, *expected[r].line);
     const auto columns =
         static_cast<std::size_t>(std::count(rows[r].begin(), rows[r].end(), '\t')) + 1;
-    FUZZ_CHECK(want.at_least ? columns >= want.count : columns == want.count,
-               c.Detail(where + std::to_string(columns) + " columns, not " +
-                        std::to_string(want.count)));
+    FUZZ_CHECK(
+        want.at_least ? columns >= want.count : columns == want.count,
+        c.Detail(where + std::to_string(columns) + " columns, not " + std::to_string(want.count)));
   }
 }
 
