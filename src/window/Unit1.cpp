@@ -69,13 +69,7 @@ constexpr std::array<FieldRow, rflevel::kUnitCount> kFieldRows = {{
 }};
 
 // A unit's row is the one at the unit's index.
-constexpr bool RowsInUnitOrder() {
-  for (std::size_t i = 0; i < rflevel::kUnitCount; ++i) {
-    if (kFieldRows[i].unit != rflevel::kUnits[i]) return false;
-  }
-  return true;
-}
-static_assert(RowsInUnitOrder());
+static_assert(rflevel::form::InUnitOrder(kFieldRows));
 
 const FieldRow& RowOf(Unit u) { return kFieldRows[rflevel::Index(u)]; }
 
@@ -143,8 +137,9 @@ void TForm1::BuildComponents() {
     field->setObjectName(QString::fromLatin1(form::RowOf(u).edit_name));
     field->setGeometry(Geometry(form::FieldPlace(u)));
     field->setAccessibleName(FromUtf8(rflevel::UnitName(u)));
+    // Plain sentences: a screen reader speaks marks such as a semicolon by name.
     field->setAccessibleDescription(
-        QStringLiteral("level in %1; typing here rewrites the other five")
+        QStringLiteral("Level in %1. Typing here rewrites the other five.")
             .arg(FromUtf8(rflevel::UnitName(u))));
     this->*row.edit = field;
     auto* label = new QLabel(FromUtf8(rflevel::LabelText(u)), Panel1);
