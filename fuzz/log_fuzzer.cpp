@@ -22,7 +22,10 @@
 //   - in place, every byte outside the converted fields is kept: the byte-order mark, the line
 //     ends, the header lines, the delimiters and blanks between fields, the unlisted fields,
 //     each converted field's quotes and the blanks around its number; a converted field holds
-//     a number (and with --from auto the unit of --to);
+//     a number (and with --from auto the unit of --to), and without --round-to the very text
+//     that ConvertLevel, the judge of the appending form, writes for it; a line has one
+//     message for each listed field that holds something and does not convert, and appended,
+//     a data row holds an error exactly when its line has a message;
 //   - csv rows are records of RFC 4180 that begin with the line's fields, exactly, and have the
 //     columns of those fields, the units and the error; tsv rows hold no CR and have as many
 //     columns; json rows are objects with no key twice whose "fields" are the line's fields;
@@ -35,21 +38,28 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "batch.h"
 #include "command_line.h"
+#include "field_messages.h"
 #include "fuzz_check.h"
+#include "level_conversion.h"
 #include "output.h"
 #include "rflevel/decimal_separator.h"
 #include "rflevel/floating_point.h"
 #include "rflevel/number_reading.h"
 #include "rflevel/rf_unit.h"
+#include "string_fields.h"
+#include "unit_argument.h"
+#include "unit_on_line.h"
 
 // Where the sanitizers write their reports: the real standard error, while the program's is
 // redirected (linked only in a sanitized build).
@@ -238,7 +248,8 @@ struct Line {
   std::string_view text;
   std::string_view end;  // "\n", "\r\n", "\r" (only at the end) or ""
   bool header = false;
-  std::size_t file = 0;  // from 0
+  std::size_t file = 0;    // from 0
+  std::size_t number = 0;  // in its file, from 1
 };
 
 // The lines of one file: parted by LF; a CR before the LF, or at the very end, belongs to the
@@ -262,6 +273,7 @@ std::vector<Line> LinesOf(std::string_view file, std::size_t header_lines, std::
     line.end = lf != std::string_view::npos ? (cr ? "\r\n" : "\n") : (cr ? "\r" : "");
     line.header = lines.size() < header_lines;
     line.file = index;
+    line.number = lines.size() + 1;
     lines.push_back(line);
   }
   return lines;
@@ -498,6 +510,9 @@ struct Check {
   }
 };
 
+// The messages of each line, by its file and its number there.
+using MessageCounts = std::map<std::pair<std::size_t, std::size_t>, std::size_t>;
+
 bool ReadsAsNumber(std::string_view text) {
   return rflevel::TryReadNumber(text, rflevel::DecimalSeparator()).has_value();
 }
@@ -515,6 +530,53 @@ std::string_view TrailingBlanks(std::string_view text, bool tab) {
     ++n;
   }
   return text.substr(text.size() - n);
+}
+
+// The text of a field's (or a whole line's) level in the unit of --to as the appending form
+// judges it (ConvertLevel, after the unit on the line where --from auto says so); nothing
+// where it does not convert, or holds a byte 0.
+std::optional<std::string> Reference(const Check& c, std::string_view content) {
+  if (content.find('\0') != std::string_view::npos) return std::nullopt;
+  std::string_view number = content;
+  rflevel::RfUnit unit = c.options.from.value_or(rflevel::RfUnit::kDbm);
+  if (c.options.unit_on_line) {
+    if (!rflevel::cli::NamedNonNumber(content).empty()) return std::nullopt;
+    const rflevel::cli::ValueAndUnit split =
+        rflevel::cli::SplitValueAndUnit(content, rflevel::DecimalSeparator());
+    if (split.value.empty() || split.unit.empty()) return std::nullopt;
+    const std::optional<rflevel::RfUnit> given = rflevel::cli::ReadUnitArgument(split.unit);
+    if (!given) return std::nullopt;
+    unit = *given;
+    number = split.value;
+  }
+  rflevel::cli::StringFields fields;
+  const rflevel::cli::Judgement judgement = rflevel::cli::ConvertLevel(
+      fields, unit, number, rflevel::cli::RelationsFor(c.options.impedance, c.options.to),
+      rflevel::cli::GivenText::kAsRead);
+  if (judgement.verdict != rflevel::cli::Verdict::kConverted) return std::nullopt;
+  return fields.Text(c.options.to[0]);
+}
+
+// In place, the messages a line must have: one for each listed field that holds something
+// and does not convert, one for a line that has none of them or whose quote is left open.
+std::size_t InPlaceMessages(const Check& c, const Line& line) {
+  if (line.header) return 0;
+  if (!c.options.fields) {
+    return line.text.empty() || Reference(c, line.text) ? 0 : 1;
+  }
+  const std::optional<Split> split = SplitLine(line.text, c.options.delimiter);
+  if (!split) return 1;
+  std::size_t listed = 0;
+  std::size_t bad = 0;
+  for (std::size_t i = 0; i < split->content.size(); ++i) {
+    if (!c.options.fields->Contains(i + 1)) continue;
+    ++listed;
+    const std::string& content = split->content[i];
+    if (std::all_of(content.begin(), content.end(), IsBlank)) continue;
+    if (!Reference(c, content)) ++bad;
+  }
+  if (listed == 0) return line.text.empty() ? 0 : 1;
+  return bad;
 }
 
 // A converted field's content: the blanks around the number kept, a number between them, and
@@ -539,9 +601,17 @@ void CheckConverted(const Check& c, std::string_view in, std::string_view out) {
   }
   FUZZ_CHECK(ReadsAsNumber(middle), c.Detail(Quoted(in) + " became " + Quoted(out) + ", whose " +
                                              Quoted(middle) + " is no number"));
+  if (c.options.rounding) return;
+  // The value is the one the appending form judges and writes (the conversion in place takes
+  // a shorter road for most levels).
+  const std::optional<std::string> expected = Reference(c, in);
+  FUZZ_CHECK(expected.has_value(),
+             c.Detail(Quoted(in) + " does not convert, yet became " + Quoted(out)));
+  FUZZ_CHECK(middle == *expected,
+             c.Detail(Quoted(in) + " became " + Quoted(middle) + ", not " + Quoted(*expected)));
 }
 
-void CheckInPlace(const Check& c, bool stopped) {
+void CheckInPlace(const Check& c, bool stopped, const MessageCounts& counts) {
   const std::vector<std::string_view> out = OutputLines(c.run.out);
   if (stopped) {
     FUZZ_CHECK(out.size() <= c.lines.size(), c.Detail("more lines out than in"));
@@ -554,6 +624,13 @@ void CheckInPlace(const Check& c, bool stopped) {
     const Line& in = c.lines[k];
     std::string_view text = out[k];
     const std::string where = "line " + std::to_string(k + 1) + " " + Quoted(in.text) + ": ";
+    if (c.options.invalid != Invalid::kIgnore) {
+      const auto found = counts.find({in.file, in.number});
+      const std::size_t messages = found == counts.end() ? 0 : found->second;
+      const std::size_t expected = InPlaceMessages(c, in);
+      FUZZ_CHECK(messages == expected, c.Detail(where + std::to_string(messages) +
+                                                " messages, not " + std::to_string(expected)));
+    }
     if (in.byte_order_mark) {
       FUZZ_CHECK(text.substr(0, 3) == kByteOrderMark, c.Detail(where + "the byte-order mark lost"));
       text.remove_prefix(3);
@@ -611,13 +688,6 @@ void CheckInPlace(const Check& c, bool stopped) {
 
 enum class RowKind { kNames, kHeader, kData };
 
-// The number of lines[i] in its file, from 0.
-std::size_t LineOfFile(const std::vector<Line>& lines, std::size_t i) {
-  std::size_t n = 0;
-  while (n < i && lines[i - n - 1].file == lines[i].file) ++n;
-  return n;
-}
-
 struct ExpectedRow {
   RowKind kind;
   const Line* line;  // kHeader, kData
@@ -629,18 +699,17 @@ std::vector<ExpectedRow> AppendedRows(const Options& options, const std::vector<
   if (names && options.header_lines == 0 && !options.fields && options.format != Format::kJson) {
     rows.push_back({RowKind::kNames, nullptr});
   }
-  // With a row of names, the last header line of the first file that has them all is the row
-  // of names, and the later files' header lines are skipped.
-  bool names_taken = false;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const Line& line = lines[i];
+  bool names_taken = false;  // a file's last header line has given the row of names
+  for (const Line& line : lines) {
     if (!line.header) {
       rows.push_back({RowKind::kData, &line});
       continue;
     }
+    // With a row of names, the header lines after the one that gave it are skipped: the last
+    // header line of the first file that has them all is the row of names.
     if (names && names_taken) continue;
+    if (names && line.number == options.header_lines) names_taken = true;
     rows.push_back({RowKind::kHeader, &line});
-    if (LineOfFile(lines, i) + 1 == options.header_lines) names_taken = true;
   }
   return rows;
 }
@@ -662,7 +731,21 @@ DataColumns ColumnsOf(const Options& options, const Line& line) {
   return {split->content.size() + units, split->content};
 }
 
-void CheckAppended(const Check& c, const std::vector<ExpectedRow>& expected, bool stopped) {
+// Appended, a data row holds an error exactly when its line has a message, and then only one
+// (none at all under --invalid=ignore).
+void CheckErrorAndMessage(const Check& c, const MessageCounts& counts, const Line& line, bool error,
+                          std::size_t row) {
+  const auto found = counts.find({line.file, line.number});
+  const std::size_t messages = found == counts.end() ? 0 : found->second;
+  const std::string where = "row " + std::to_string(row + 1) + " of " + Quoted(line.text) + ": ";
+  FUZZ_CHECK(messages <= 1, c.Detail(where + "more than one message"));
+  if (c.options.invalid == Invalid::kIgnore) return;
+  FUZZ_CHECK(error == (messages == 1),
+             c.Detail(where + (error ? "an error with no message" : "a message with no error")));
+}
+
+void CheckAppended(const Check& c, const std::vector<ExpectedRow>& expected, bool stopped,
+                   const MessageCounts& counts) {
   const Format format = c.options.format;
   const auto count_rows = [&](std::size_t n) {
     if (stopped) {
@@ -689,6 +772,7 @@ void CheckAppended(const Check& c, const std::vector<ExpectedRow>& expected, boo
         FUZZ_CHECK(std::equal(want.fields->begin(), want.fields->end(), got.begin()),
                    c.Detail(where + "does not begin with the line's fields"));
       }
+      CheckErrorAndMessage(c, counts, *expected[r].line, !got.back().empty(), r);
     }
     return;
   }
@@ -707,6 +791,11 @@ void CheckAppended(const Check& c, const std::vector<ExpectedRow>& expected, boo
         FUZZ_CHECK(want.fields && *want.fields == *row->fields,
                    c.Detail(where + "its fields are not the line's"));
       }
+      if (expected[r].kind == RowKind::kData) {
+        const bool error =
+            std::find(row->keys.begin(), row->keys.end(), "error") != row->keys.end();
+        CheckErrorAndMessage(c, counts, *expected[r].line, error, r);
+      }
       continue;
     }
     // tsv and text: no CR, and TABs only between the columns.
@@ -718,29 +807,45 @@ void CheckAppended(const Check& c, const std::vector<ExpectedRow>& expected, boo
     FUZZ_CHECK(
         want.at_least ? columns >= want.count : columns == want.count,
         c.Detail(where + std::to_string(columns) + " columns, not " + std::to_string(want.count)));
+    const std::size_t last_tab = rows[r].rfind('\t');
+    const bool error =
+        last_tab == std::string_view::npos ? !rows[r].empty() : last_tab + 1 < rows[r].size();
+    CheckErrorAndMessage(c, counts, *expected[r].line, error, r);
   }
 }
 
-void CheckMessages(const Check& c, const std::vector<std::string>& names) {
+MessageCounts CheckMessages(const Check& c, const std::vector<std::string>& names) {
   const Invalid invalid = c.options.invalid;
   const bool quiet = invalid == Invalid::kIgnore;
   if (quiet) FUZZ_CHECK(c.run.err.empty(), c.Detail("a message under --invalid=ignore"));
   const bool fails = invalid == Invalid::kFail || invalid == Invalid::kAbort;
   FUZZ_CHECK(c.run.status == (fails && !c.run.err.empty() ? 1 : 0),
              c.Detail("status " + std::to_string(c.run.status)));
+  MessageCounts counts;
   for (std::string_view message : OutputLines(c.run.err)) {
     bool named = false;
-    for (const std::string& name : names) {
-      const std::string start = "rflevel-cli: " + name + ":";
+    for (std::size_t f = 0; f < names.size() && !named; ++f) {
+      const std::string start = "rflevel-cli: " + names[f] + ":";
       if (message.substr(0, start.size()) != start) continue;
       const std::string_view rest = message.substr(start.size());
       const std::size_t colon = rest.find(": ");
-      named = colon != std::string_view::npos && colon > 0 &&
-              std::all_of(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(colon),
-                          rflevel::IsDigit);
+      if (colon == std::string_view::npos || colon == 0 || colon > 9 ||
+          !std::all_of(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(colon),
+                       rflevel::IsDigit)) {
+        continue;
+      }
+      const std::size_t number = std::stoul(std::string(rest.substr(0, colon)));
+      const bool exists = std::any_of(c.lines.begin(), c.lines.end(), [&](const Line& line) {
+        return line.file == f && line.number == number;
+      });
+      FUZZ_CHECK(exists,
+                 c.Detail("a message names a line the file does not have: " + Quoted(message)));
+      ++counts[{f, number}];
+      named = true;
     }
     FUZZ_CHECK(named, c.Detail("a message names no line: " + Quoted(message)));
   }
+  return counts;
 }
 
 }  // namespace
@@ -807,12 +912,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Check check{options, lines, run, context};
   std::vector<std::string> names = {file1.Name()};
   if (file2) names.push_back(file2->Name());
-  CheckMessages(check, names);
+  const MessageCounts counts = CheckMessages(check, names);
   const bool stopped = options.invalid == Invalid::kAbort && run.status != 0;
   if (options.replace) {
-    CheckInPlace(check, stopped);
+    CheckInPlace(check, stopped, counts);
   } else {
-    CheckAppended(check, AppendedRows(options, lines), stopped);
+    CheckAppended(check, AppendedRows(options, lines), stopped, counts);
   }
   return 0;
 }

@@ -352,10 +352,11 @@ bool LogConverter::QuickConvert(RfUnit unit, std::string_view number) {
   const GivenLevel given = LevelOf(unit, level);
   if (given.fault) return false;
   // A conversion writes the window's six units too, and the linear ones overflow far above
-  // this level (dBuV 98640, dBm 49320): a level that high is left to ConvertLevel.
+  // and far below this range (dBuV 98640, dBm 49320; -60000 dBm faults in mW): a level out
+  // there is left to ConvertLevel.
   constexpr long double kSafeDbuv = 40000;
   const long double dbuv = LevelIn(RfUnit::kDbMicrovolt, given.level, impedance_).value;
-  if (dbuv > kSafeDbuv) return false;
+  if (dbuv > kSafeDbuv || dbuv < -kSafeDbuv) return false;
   const RfUnit to = options_.to[0];
   long double value = level;
   if (to != unit) {

@@ -105,6 +105,7 @@ TEST(ReadFieldText, GivesEachKindOfTextItsVerdict) {
       {"-.", kLin, V::kZeroInLinearUnit, -0.0},
       {"0e5", kLin, V::kZeroInLinearUnit, 0.0},
       {"1e-400", kLin, V::kZeroInLinearUnit, 0.0},  // below the double range
+      {"1e-4999", kLin, V::kZeroInLinearUnit, 0.0},
       // Below zero: a level in a logarithmic unit, the fault's level in a linear one.
       {"-1", kLog, V::kLevel, -1.0},
       {"-1", kLin, V::kBelowZeroInLinearUnit, -1.0},
