@@ -1,6 +1,12 @@
 # The commands of the README: `make run`, `make check` (the short loop: build/ and its tests)
 # and `make test` (every stage). Each installs what is missing, configures and builds first.
-BUILD      ?= build
+# The build that is run, tested, installed and packaged is build/, as the `dev` preset names it;
+# every other build is in the folder its preset names (CMakePresets.json), so no BUILD= moves
+# them.
+ifeq ($(origin BUILD),command line)
+  $(error BUILD= is not supported: each build is in the folder its preset in CMakePresets.json names (build/, build-windows/, build-clang/, ...))
+endif
+BUILD      := build
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CMAKE_ARGS ?=
@@ -40,7 +46,7 @@ deps:
 # The build that is run, tested, installed and packaged: the `dev` preset (the hardening flags
 # of Debian's packages), with the tests only for the targets that run them.
 configure: deps
-	@cmake --preset dev -B $(BUILD) -DRFLEVEL_BUILD_TESTS=$(BUILD_TESTS) $(CMAKE_ARGS) >/dev/null
+	@cmake --preset dev -DRFLEVEL_BUILD_TESTS=$(BUILD_TESTS) $(CMAKE_ARGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -74,21 +80,23 @@ test: deps
 	  $(MAKE) --no-print-directory test-clang
 	$(STAGE) arm64 "the arm64 cross build, its tests under qemu-user, the differential" \
 	  $(MAKE) --no-print-directory test-aarch64
+	$(STAGE) web "the web page in headless Chromium and rflevel-cli under node, the differential" \
+	  $(MAKE) --no-print-directory test-web
 	$(STAGE) asan "the build with AddressSanitizer and UBSan, and its tests" \
 	  $(MAKE) --no-print-directory test-asan
-	$(STAGE) memcheck "the core's and the tool's tests under valgrind's memcheck" \
+	$(STAGE) memcheck "the tests labelled memcheck under valgrind's memcheck" \
 	  $(MAKE) --no-print-directory memcheck
 
 HOME_SNAPSHOT = $(BUILD)/home-snapshot.txt
 
 bench: deps
-	@cmake --preset bench -B $(BUILD)-bench -DRFLEVEL_BUILD_TESTS=OFF >/dev/null
-	@cmake --build $(BUILD)-bench -j $(JOBS)
-	@$(OWN_HOME) bash scripts/bench.sh $(BUILD)-bench
+	@cmake --preset bench -DRFLEVEL_BUILD_TESTS=OFF >/dev/null
+	@cmake --build --preset bench -j $(JOBS)
+	@$(OWN_HOME) bash scripts/bench.sh build-bench
 
 # Each fuzz target for FUZZ_SECONDS seconds with libFuzzer; fails when one finds a fault.
 fuzz: deps
-	@JOBS=$(JOBS) bash scripts/fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
+	@JOBS=$(JOBS) bash scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
 install: build
 	@cmake -DBUILD_DIR=$(BUILD) -DPREFIX=$(PREFIX) -DRECORD=$(INSTALL_RECORD) \
@@ -98,11 +106,13 @@ install: build
 uninstall:
 	@cmake -DRECORD=$(INSTALL_RECORD) -P packaging/uninstall.cmake
 
-package: build
+package: build web
 	@cd $(BUILD) && cpack -G DEB
+	@cp $(WEB_BUILD)/src/web/rflevel.html $(BUILD)/
+	@echo "The web page: $(BUILD)/rflevel.html"
 
 clean:
-	@rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz
+	@rm -rf $(BUILD) build-bench build-asan build-fuzz
 
 # ---- the stages of `make test` after the Linux one ----
 # The cross builds (Windows, arm64) and memcheck need build/ with its tests: the reference
@@ -136,7 +146,8 @@ test-aarch64: build
 test-asan: deps
 	@bash scripts/sanitize.sh
 
-# The core's and the tool's tests of build/ under valgrind's memcheck.
+# The tests of build/ labelled memcheck (the core's, the form's, the tool's, the fuzz corpus
+# replays) under valgrind's memcheck.
 memcheck: build
 	@bash scripts/memcheck.sh $(BUILD)
 
@@ -148,7 +159,7 @@ WINDOWS_BUILD := build-windows
 .PHONY: windows windows-bench windows-clean
 
 windows: deps
-	@cmake --preset windows -DRFLEVEL_REFERENCE_BUILD=$(abspath $(BUILD)) >/dev/null
+	@cmake --preset windows >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	@cmake --build $(WINDOWS_BUILD) --target package-windows
 
@@ -170,3 +181,36 @@ clean-more:
 bench: windows-startup-bench
 windows-startup-bench: windows
 	@$(OWN_HOME) bash bench/win32/startup.sh $(WINDOWS_BUILD)
+
+# ---- the web page: built with emscripten in build-web/ ----
+# `make web` builds rflevel.html, one file to open in a browser (file:// will do), and rflevel-cli
+# for node; `make test-web` also tests the page in headless Chromium and the tool under node
+# against build/ (the `web` workflow preset).
+WEB_BUILD := build-web
+
+.PHONY: web test-web web-clean
+web: DEPS = build web
+test-web: DEPS = build test web
+test-web: BUILD_TESTS = ON
+package: DEPS = build web
+
+web: deps
+	@cmake --preset web >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+	@echo "The web page: $(WEB_BUILD)/src/web/rflevel.html"
+
+test-web: build
+	@NODE_PATH=/usr/share/nodejs cmake --workflow --preset web
+
+# The page's start-up beside a bare page, a keystroke, its size and its answers to bad input, in
+# headless Chromium from file://.
+.PHONY: web-bench
+bench: web-bench
+web-bench: DEPS = build bench web
+web-bench: web
+	@$(OWN_HOME) /usr/bin/python3 bench/web/bench.py $(WEB_BUILD)/src/web/rflevel.html bench/web/floor.html \
+	  $(WEB_BUILD)/bench
+
+clean: web-clean
+web-clean:
+	@rm -rf $(WEB_BUILD)

@@ -2,14 +2,19 @@
 //   DisplayText  vs snprintf("%.15Lg") and std::to_chars(long double, general, 15)
 //   ReadNumber   vs strtold, on the short texts a field holds
 //   one update   a key admitted, five fields converted and written
+//   Log10Model   vs log10l (fldlg2; fyl2x), on levels as the fields hand them on
+//   Exp2Model    vs exp2l (f2xm1 + 1), on fractions in [-0.5, 0.5]; the model takes at most
+//                twice the instruction's time
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "extended_functions.h"
 #include "level_internal.h"
 
 namespace {
@@ -125,6 +130,49 @@ void BM_WholeUpdate(benchmark::State& state) {
   if (fields.texts[0] != "73") state.SkipWithError("unexpected update");
 }
 BENCHMARK(BM_WholeUpdate);
+
+// Levels as the uV and mW fields hand them to log10 (doubles), and fractions for 2^x.
+const std::array<long double, 8> kLevels = {
+    1.0e-6L, 3.16227766016838L, 47067.0L, 1.99526231496888E-11L,
+    0.999L,  1.2345e300L,       50.0L,    7.0e-200L,
+};
+const std::array<long double, 8> kFractions = {
+    0.5L, -0.4999L, 0.123456789L, -0.3L, 1.0e-10L, 0.25L, -0.0078125L, 0.4142L,
+};
+
+// f of each input in turn, the input hidden from the compiler.
+template <class F>
+void EachOf(benchmark::State& state, const std::array<long double, 8>& inputs, F f) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    long double x = inputs[i++ % inputs.size()];
+    benchmark::DoNotOptimize(x);
+    benchmark::DoNotOptimize(f(x));
+  }
+}
+
+long double Log10Model(long double x) {
+  return rflevel::FromFields(rflevel::Log10Model(rflevel::FieldsOf(x)));
+}
+long double Exp2Model(long double x) {
+  return rflevel::FromFields(rflevel::Exp2Model(rflevel::FieldsOf(x)));
+}
+
+void BM_Log10Instruction(benchmark::State& state) {
+  EachOf(state, kLevels, [](long double x) { return std::log10(x); });
+}
+BENCHMARK(BM_Log10Instruction);
+
+void BM_Log10Model(benchmark::State& state) { EachOf(state, kLevels, Log10Model); }
+BENCHMARK(BM_Log10Model);
+
+void BM_Exp2Instruction(benchmark::State& state) {
+  EachOf(state, kFractions, [](long double x) { return std::exp2(x); });
+}
+BENCHMARK(BM_Exp2Instruction);
+
+void BM_Exp2Model(benchmark::State& state) { EachOf(state, kFractions, Exp2Model); }
+BENCHMARK(BM_Exp2Model);
 
 }  // namespace
 

@@ -6,8 +6,8 @@
 #   cmake --build build-aarch64 && ctest --test-dir build-aarch64
 #
 # (or `cmake --preset aarch64`). The window is not cross-built: there is no Qt for arm64 in the
-# cross libraries. GoogleTest is built inside the tree from Debian's sources in
-# /usr/src/googletest (package googletest), since the installed one is for the build machine.
+# cross libraries. GoogleTest is built inside the tree from Debian's sources
+# (cmake/GoogleTestFromSource.cmake), since the installed one is for the build machine.
 # On this machine `long double` is IEEE binary128 in software, not the x87 type.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)

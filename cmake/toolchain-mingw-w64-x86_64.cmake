@@ -4,7 +4,8 @@
 #   cmake --preset windows        (or -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64-x86_64.cmake)
 #
 # The programs are linked statically: they need no DLL beyond Windows' own. Tests run under
-# wine through CMAKE_CROSSCOMPILING_EMULATOR (the preset sets it to the wine loader).
+# wine through CMAKE_CROSSCOMPILING_EMULATOR: unless one is named (the preset names it), the
+# wine loader of scripts/wine-environment.sh.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -25,3 +26,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_CXX_FLAGS_INIT "-D_WIN32_WINNT=0x0A00 -DWINVER=0x0A00")
 set(CMAKE_C_FLAGS_INIT "-D_WIN32_WINNT=0x0A00 -DWINVER=0x0A00")
+
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-environment.sh rflevel_wine_loader
+       REGEX "^rflevel_wine_loader=")
+  string(REPLACE "rflevel_wine_loader=" "" rflevel_wine_loader "${rflevel_wine_loader}")
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${rflevel_wine_loader})
+endif()

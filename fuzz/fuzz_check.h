@@ -1,5 +1,5 @@
-// What the fuzz targets share: a check that stops the run with a readable report, and a
-// printable form of arbitrary bytes for those reports.
+// What the fuzz targets share: a check that stops the input's run with a readable report, and
+// a printable form of arbitrary bytes for those reports.
 #ifndef RFLEVEL_FUZZ_FUZZ_CHECK_H_
 #define RFLEVEL_FUZZ_FUZZ_CHECK_H_
 
@@ -11,11 +11,20 @@
 
 namespace rflevel::fuzz {
 
+// What a failed check throws in the replay program (replay_main.cpp), which reports the input
+// and goes on with the next, so that one run names every input that fails (and, under memcheck,
+// whose verdicts differ with valgrind's 53-bit x87 arithmetic, still runs every input).
+struct CheckFailed {};
+
 [[noreturn]] inline void Fail(const char* file, int line, const char* condition,
                               const std::string& detail) {
   std::fprintf(stderr, "%s:%d: check failed: %s\n  %s\n", file, line, condition, detail.c_str());
   std::fflush(stderr);
-  std::abort();  // libFuzzer saves the input; the replay program dies with SIGABRT
+#ifdef RFLEVEL_FUZZ_LIBFUZZER
+  std::abort();  // libFuzzer saves the input
+#else
+  throw CheckFailed{};
+#endif
 }
 
 // The text between double quotes, with every byte outside printable ASCII as \xHH.

@@ -1,8 +1,10 @@
 // The main() of a fuzz target built without libFuzzer: runs every file named on the command
 // line, and every file in every folder named there, once through LLVMFuzzerTestOneInput.
-// A failed check aborts; finding no input at all is a failure too, so that a corpus that went
+// A failed check ends that input's run (fuzz_check.h); the replay goes on with the next input
+// and fails at the end. Finding no input at all is a failure too, so that a corpus that went
 // missing is not taken for one that passed.
 #include <algorithm>
+#include <cfenv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +13,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -44,6 +48,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s FILE_OR_FOLDER...  (no input found)\n", argv[0]);
     return 2;
   }
+  // The floating-point settings as the program starts, for the next input after a failed check
+  // that may have left them changed.
+  std::fenv_t settings;
+  std::fegetenv(&settings);
+  std::size_t failed = 0;
   for (const fs::path& path : inputs) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -55,7 +64,16 @@ int main(int argc, char** argv) {
     // read past the input.
     std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
     std::fprintf(stderr, "running %s (%zu bytes)\n", path.string().c_str(), data.size());
-    LLVMFuzzerTestOneInput(data.data(), data.size());
+    try {
+      LLVMFuzzerTestOneInput(data.data(), data.size());
+    } catch (const rflevel::fuzz::CheckFailed&) {
+      ++failed;
+      std::fesetenv(&settings);
+    }
+  }
+  if (failed != 0) {
+    std::fprintf(stderr, "%zu of %zu inputs failed\n", failed, inputs.size());
+    return 1;
   }
   std::fprintf(stderr, "%zu inputs passed\n", inputs.size());
   return 0;

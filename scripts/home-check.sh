@@ -10,10 +10,10 @@
 # real ones; where the run can make a mount namespace, the real home is even read-only for
 # it. What is left to watch is what the run's programs would make in the real home if one of
 # them reached it by its path or without the home of its own: the folders and files these
-# programs name for themselves (D-Bus's dbus-launch, wine and its menu builder, Chromium,
-# dconf, fontconfig, Mesa, Qt, openbox, xauth, emscripten, CMake's package registry) and any
-# entry named for rflevel in the home itself and where desktop entries, icons, menus and
-# settings go. Only the making
+# programs name for themselves (D-Bus's dbus-launch, the accessibility bus, wine and its menu
+# builder, Chromium, dconf, fontconfig, Mesa, Qt, openbox, xauth, emscripten, CMake's package
+# registry) and any entry named for rflevel in the home itself and where desktop entries,
+# icons, menus and settings go. Only the making
 # of such an entry counts: another program's work in the home (an editor, a browser, the
 # desktop's caches) changes files, not these names, and is never a fault of the run.
 #
@@ -51,7 +51,7 @@ watched=(
   "$data/applications/wine" "$data/desktop-directories" "$data/mime/packages"
   "$data/recently-used.xbel"
   "$cache/dconf" "$cache/chromium" "$cache/fontconfig" "$cache/mesa_shader_cache" "$cache/emscripten"
-  "$cache/qtshadercache" "$cache/openbox"
+  "$cache/qtshadercache" "$cache/openbox" "$cache/at-spi"
   "$state/openbox"
 )
 # The folders where an entry named for rflevel would be a desktop entry, an icon, a menu or a

@@ -10,6 +10,7 @@
 #   windows the Windows programs and their packages (make windows), on top of build
 #   fuzz    the fuzz runs (make fuzz), on top of build
 #   bench   the benchmarks (make bench), on top of build
+#   web     the web page and rflevel-cli for node (make web, make package), on top of build
 # A target installs build and its own group; a package that two targets need is in both.
 set -euo pipefail
 
@@ -48,6 +49,15 @@ test=(
   # the format check (its version pinned), the arm64 cross build and its tests under
   # qemu-user, GoogleTest's sources for that build
   clang-format-14 g++-aarch64-linux-gnu qemu-user googletest
+  # the web build, the page in headless Chromium through chromedriver with Debian's Selenium
+  # (and Chromium's other locales, whose decimal separators the page takes), rflevel-cli for
+  # node
+  emscripten nodejs chromium chromium-driver chromium-l10n python3-selenium
+)
+
+web=(
+  # the web page and rflevel-cli for node: emscripten, and node to run its optimiser and the tool
+  emscripten nodejs
 )
 
 windows=(
@@ -76,10 +86,12 @@ bench=(
   mawk
   # the soak benchmark's driver, which types through the X server (XTEST)
   libxcb-xtest0-dev
+  # the web page's start-up and keystroke figures, in headless Chromium
+  emscripten nodejs chromium chromium-driver python3-selenium
 )
 
 if [ $# -eq 0 ]; then
-  echo "usage: $0 GROUP... (build, test, windows, fuzz, bench)" >&2
+  echo "usage: $0 GROUP... (build, test, windows, fuzz, bench, web)" >&2
   exit 2
 fi
 packages=()
@@ -90,8 +102,9 @@ for group in "$@"; do
     windows) packages+=("${windows[@]}") ;;
     fuzz) packages+=("${fuzz[@]}") ;;
     bench) packages+=("${bench[@]}") ;;
+    web) packages+=("${web[@]}") ;;
     *)
-      echo "$0: unknown group '$group' (build, test, windows, fuzz, bench)" >&2
+      echo "$0: unknown group '$group' (build, test, windows, fuzz, bench, web)" >&2
       exit 2
       ;;
   esac

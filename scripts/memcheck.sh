@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Runs the core's tests and the tool's tests (every rflevel-cli they start included, the tool's
-# parts, its log fuzz target's corpus) under valgrind's memcheck, from the ordinary build in
-# BUILD_DIR, all at once. Any memcheck error
-# (an invalid read or write, a use of uninitialised memory, a bad free, a definite or indirect
-# leak) in any process fails the run; each process's report is in BUILD_DIR/memcheck/.
+# Runs the tests of the ordinary build in BUILD_DIR that carry the CTest label `memcheck` under
+# valgrind's memcheck, all at once: the core's, the form's and the tool's GoogleTest programs
+# (each program once, all its cases, every rflevel-cli it starts included), the fuzz corpus
+# replays, and the tests labelled `memcheck_runner`, scripts that start each program through
+# $RFLEVEL_CLI_RUNNER (given the valgrind command line, and $RFLEVEL_CLI_TIME_LIMIT seconds a
+# program). Any memcheck error (an invalid read or write, a use of uninitialised memory, a bad
+# free, a definite or indirect leak) in any process fails the run; each process's report is in
+# BUILD_DIR/memcheck/.
 #
 # The tests' own verdicts are not judged here: valgrind carries out x87 arithmetic with a
 # 53-bit significand instead of 64 bits, so texts differ in their last digits and overflows
@@ -19,44 +22,61 @@ if ! command -v valgrind >/dev/null; then
   exit 0
 fi
 
-logs="$build/memcheck"
+logs="$(cd "$build" && pwd)/memcheck"
 rm -rf "$logs"
 mkdir -p "$logs"
-# memcheck NAME: the valgrind command line, in the array vg, for the processes of NAME.
-memcheck() {
-  vg=(valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect
-      --errors-for-leak-kinds=definite,indirect --error-exitcode=99
-      --suppressions="$source_dir/scripts/valgrind.supp"
-      --log-file="$logs/$1.%p.log")
-}
+vg=(valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect
+    --errors-for-leak-kinds=definite,indirect --error-exitcode=99
+    --suppressions="$source_dir/scripts/valgrind.supp"
+    # A process forked to run another program says nothing until that program runs: a shell or
+    # localedef, which is not traced, leaves no report without a summary.
+    --child-silent-after-fork=yes)
+
+# The labelled tests as CTest has them, one job each: a GoogleTest program's cases make one job,
+# the whole program. Each job is a script in $logs/NAME.job that runs it under valgrind.
+ctest --test-dir "$build" -N -L '^memcheck' --show-only=json-v1 >"$logs/tests.json"
+/usr/bin/python3 - "$logs" "${vg[@]}" <<'PYTHON'
+import json, os, shlex, sys
+
+logs, vg = sys.argv[1], sys.argv[2:]
+jobs = {}
+for test in json.load(open(os.path.join(logs, "tests.json")))["tests"]:
+    props = {p["name"]: p["value"] for p in test.get("properties", [])}
+    command = test["command"]
+    if any(a.startswith("--gtest_filter=") for a in command[1:]):
+        name, command = os.path.basename(command[0]), command[:1]
+    else:
+        name = test["name"]
+    if name in jobs:
+        continue
+    valgrind = vg + ["--log-file=" + os.path.join(logs, name + ".%p.log")]
+    env = list(props.get("ENVIRONMENT", []))
+    if "memcheck_runner" in props.get("LABELS", []):
+        # The script splits the runner at blanks.
+        env += ["RFLEVEL_CLI_RUNNER=" + " ".join(valgrind), "RFLEVEL_CLI_TIME_LIMIT=600"]
+    else:
+        # Every process the program starts too, but the shells and the localedef through which
+        # the separator test generates its locales.
+        command = valgrind + ["--trace-children=yes",
+                              "--trace-children-skip=*/sh,*/bash,*/localedef"] + command
+    line = " ".join(map(shlex.quote, command))
+    jobs[name] = "cd %s\nexec env %s %s\n" % (
+        shlex.quote(props.get("WORKING_DIRECTORY", ".")),
+        " ".join(map(shlex.quote, env)), line)
+for name, text in jobs.items():
+    with open(os.path.join(logs, name + ".job"), "w") as f:
+        f.write(text)
+PYTHON
 export LC_ALL=C LANG=C
 
 pids=()
 names=()
-start() {
-  local name=$1
-  shift
-  "$@" >"$logs/$name.out" 2>&1 &
+for job in "$logs"/*.job; do
+  [ -f "$job" ] || continue
+  name=$(basename "$job" .job)
+  bash "$job" >"$logs/$name.out" 2>&1 &
   pids+=($!)
   names+=("$name")
-}
-
-memcheck cli_test
-start cli_test "${vg[@]}" --trace-children=yes "$build/tests/cli/rflevel_cli_test"
-memcheck cli_bad_input
-start cli_bad_input env RFLEVEL_CLI_RUNNER="${vg[*]}" RFLEVEL_CLI_TIME_LIMIT=600 \
-  bash "$source_dir/tests/cli/bad_input_test.sh" "$build/src/cli/rflevel-cli"
-memcheck cli_parts_test
-start cli_parts_test "${vg[@]}" "$build/tests/cli/rflevel_cli_parts_test"
-# The log path of the tool, through its own code, over the log fuzz target's corpus.
-memcheck fuzz_log_corpus
-start fuzz_log_corpus "${vg[@]}" "$build/fuzz/rflevel_fuzz_log" "$source_dir/fuzz/corpus/log"
-for t in "$build"/tests/level/rflevel_*_test; do
-  [ -x "$t" ] || continue
-  name=$(basename "$t")
-  memcheck "$name"
-  # The separator test generates its locales with localedef, through the shell.
-  start "$name" "${vg[@]}" --trace-children=yes --trace-children-skip='*/sh,*/bash,*/localedef' "$t"
 done
 
 for pid in "${pids[@]}"; do
@@ -79,7 +99,7 @@ for log in "$logs"/*.log; do
   fi
 done
 if [ "$processes" -eq 0 ]; then
-  echo "memcheck: nothing ran"
+  echo "memcheck: nothing ran (no test of $build has the label memcheck: was it built with its tests?)"
   exit 1
 fi
 if [ "$failed" -ne 0 ]; then

@@ -17,11 +17,9 @@
 # DIR/home, with the XDG folders in it, and the menu builder is switched off, in the prefix's
 # settings too, so that a run leaves nothing outside DIR.
 #
-# Run the programs with WINEPREFIX=DIR, HOME=DIR/home, XDG_CONFIG_HOME=DIR/home/.config,
-# XDG_DATA_HOME=DIR/home/.local/share, XDG_CACHE_HOME=DIR/home/.cache,
-# XDG_STATE_HOME=DIR/home/.local/state, WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d
-# (and WINEDEBUG=-all for quiet output) and the loader /usr/lib/wine/wine64
-# (cmake/WineTests.cmake and scripts/x-session.sh set them so).
+# Run the programs with WINEPREFIX=DIR and the environment and loader (RFLEVEL_WINE, else the
+# one named there) of scripts/wine-environment.sh, as cmake/WineTests.cmake and
+# scripts/x-session.sh do.
 set -euo pipefail
 
 fresh=0
@@ -36,17 +34,14 @@ while [ $# -gt 1 ]; do
 done
 [ $# -eq 1 ] || { echo "usage: wine-prefix.sh [--fresh] [--headless] DIR" >&2; exit 2; }
 
-wine=${RFLEVEL_WINE:-/usr/lib/wine/wine64}
 fonts=/usr/share/wine/fonts
 cjk_font=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
 
 mkdir -p "$(dirname "$1")"
 dir=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-export WINEPREFIX=$dir WINEDEBUG=-all
-export HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config XDG_DATA_HOME=$dir/home/.local/share \
-  XDG_CACHE_HOME=$dir/home/.cache XDG_STATE_HOME=$dir/home/.local/state
-# No prompts to install Mono or Gecko, which no program here needs, and no menu entries.
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+WINEPREFIX=$dir
+source "$(dirname "${BASH_SOURCE[0]}")/wine-environment.sh"
+wine=${RFLEVEL_WINE:-$rflevel_wine_loader}
 stamp=$dir/.rflevel-prefix
 
 exec 9>"$dir.lock"

@@ -28,8 +28,9 @@
 #                            wm_pid, exports DISPLAY; calls fatal when either does not start
 #   x_session_wine_prefix DIR [LOG]
 #                            a fresh wine prefix in DIR (scripts/wine-prefix.sh), exported
-#                            with quiet wine and the prefix's own home (DIR/home, the XDG
-#                            folders in it); at exit its wineserver is stopped and DIR removed
+#                            with the environment of scripts/wine-environment.sh (quiet wine,
+#                            the prefix's own home and XDG folders in DIR/home); at exit its
+#                            wineserver is stopped and DIR removed
 #   pass TEXT, fail TEXT     print "ok   TEXT" / "FAIL TEXT"; fail counts into $failures
 #   fatal TEXT               prints "${fatal_prefix}TEXT" (fatal_prefix is "FAIL " unless the
 #                            script sets it), the last lines of each $scratch/*.log, exits 1
@@ -193,10 +194,8 @@ x_session_wine_prefix() {
   local dir=$1 log=${2:-/dev/null}
   x_session_wine_dir=$dir
   bash "$x_session_library_dir/wine-prefix.sh" --fresh "$dir" >"$log" 2>&1 || fatal "no wine prefix"
-  # The prefix's own home and XDG folders, and no menu builder, as wine-prefix.sh makes it.
-  export WINEPREFIX=$dir WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
-  export HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config XDG_DATA_HOME=$dir/home/.local/share \
-    XDG_CACHE_HOME=$dir/home/.cache XDG_STATE_HOME=$dir/home/.local/state
+  WINEPREFIX=$dir
+  source "$x_session_library_dir/wine-environment.sh"
 }
 
 property() { xprop -id "$1" -notype "$2" 2>/dev/null; }

@@ -13,7 +13,8 @@ build=$(cd "${1:-build-windows}" && pwd)
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 rflevel=$build/src/win32/rflevel.exe
 floor=$build/bench/win32/rflevel-startup-floor.exe
-wine=${RFLEVEL_WINE:-/usr/lib/wine/wine64}
+source "$source_dir/scripts/wine-environment.sh"
+wine=${RFLEVEL_WINE:-$rflevel_wine_loader}
 runs=${RUNS:-15}
 
 fatal_prefix="win32 startup: "

@@ -9,7 +9,8 @@
 #            icon) in place, the installed rflevel-cli.exe converts; while the installed
 #            rflevel.exe runs, the silent installer and uninstaller end with status 2 and
 #            change nothing; once it is closed, the silent uninstaller removes all of it again
-# WINEPREFIX names the prefix; RFLEVEL_WINE the loader (default /usr/lib/wine/wine64);
+# WINEPREFIX names the prefix, whose environment scripts/wine-environment.sh gives; RFLEVEL_WINE
+# the loader (default the one named there);
 # RFLEVEL_WITH_WINDOW=1 says that the packages hold the window, rflevel.exe, and then
 # RFLEVEL_WINDOW_READER names a program that exits 0 once rflevel's window is there
 # (tests/win32/field_reader.cpp).
@@ -17,9 +18,9 @@ set -uo pipefail
 # (No "grep -q" at the end of a pipe: with pipefail, the writer it leaves behind fails it.)
 mode=${1:?usage: package_test.sh zip ZIP | installer SETUP}
 package=${2:?usage: package_test.sh zip ZIP | installer SETUP}
-wine=${RFLEVEL_WINE:-/usr/lib/wine/wine64}
 : "${WINEPREFIX:?WINEPREFIX names the prefix}"
-export WINEDEBUG=${WINEDEBUG:--all}
+source "$(dirname "$0")/../../scripts/wine-environment.sh"
+wine=${RFLEVEL_WINE:-$rflevel_wine_loader}
 with_window=${RFLEVEL_WITH_WINDOW:-0}
 programs="rflevel-cli.exe"
 [ "$with_window" = 1 ] && programs="rflevel.exe rflevel-cli.exe"

@@ -19,7 +19,7 @@ std::string FailureText() {
   } catch (const std::exception& failure) {
     return ErrorBoxText(failure.what());
   } catch (...) {
-    return "Unknown failure.";
+    return kUnknownFailureText;
   }
 }
 

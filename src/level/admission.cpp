@@ -23,21 +23,22 @@ bool IsAdmittedKey(char key, char separator) {
 }
 
 std::optional<std::string> CandidateText(std::string_view text, char key, TextSelection selection) {
+  if (key != kBackspace) return InsertionCandidate(text, std::string_view(&key, 1), selection);
+  const std::size_t start = std::min(selection.start, text.size());
+  const std::size_t length = std::min(selection.length, text.size() - start);
+  // A backspace deletes the selection, else the byte before the caret.
+  if (length > 0) return InsertionCandidate(text, {}, {start, length});
+  if (start > 0) return InsertionCandidate(text, {}, {start - 1, 1});
+  return std::nullopt;
+}
+
+std::string InsertionCandidate(std::string_view text, std::string_view inserted,
+                               TextSelection selection) {
   const std::size_t start = std::min(selection.start, text.size());
   const std::size_t length = std::min(selection.length, text.size() - start);
   std::string candidate;
-  candidate.reserve(text.size() + 1);
-  if (key == kBackspace) {
-    if (length > 0) {
-      candidate.append(text.substr(0, start)).append(text.substr(start + length));
-    } else if (start > 0) {
-      candidate.append(text.substr(0, start - 1)).append(text.substr(start));
-    } else {
-      return std::nullopt;
-    }
-    return candidate;
-  }
-  candidate.append(text.substr(0, start)).append(1, key).append(text.substr(start + length));
+  candidate.reserve(text.size() - length + inserted.size());
+  candidate.append(text.substr(0, start)).append(inserted).append(text.substr(start + length));
   return candidate;
 }
 

@@ -9,12 +9,6 @@ namespace rflevel {
 
 namespace {
 
-int BitLength(u128 x) {
-  const auto high = static_cast<std::uint64_t>(x >> 64);
-  if (high != 0) return 128 - std::countl_zero(high);
-  return 64 - std::countl_zero(static_cast<std::uint64_t>(x));
-}
-
 // A finite value as m 2^exponent, m < 2^64 (denormals and zero included).
 struct Parts {
   std::uint64_t m;

@@ -14,11 +14,19 @@
 #ifndef RFLEVEL_EXTENDED_ARITHMETIC_H_
 #define RFLEVEL_EXTENDED_ARITHMETIC_H_
 
+#include <bit>
 #include <cstdint>
 
 #include "extended_format.h"
 
 namespace rflevel {
+
+// The number of bits of x, 0 for 0.
+inline int BitLength(u128 x) {
+  const auto high = static_cast<std::uint64_t>(x >> 64);
+  if (high != 0) return 128 - std::countl_zero(high);
+  return 64 - std::countl_zero(static_cast<std::uint64_t>(x));
+}
 
 // (m + sticky) x 2^exponent rounded to extended, where `sticky` says that something non-zero
 // below m's lowest bit was left out, for m > 0.

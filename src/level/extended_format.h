@@ -17,6 +17,7 @@
 namespace rflevel {
 
 __extension__ typedef unsigned __int128 u128;
+__extension__ typedef __int128 i128;
 
 inline constexpr int kExtendedBias = 16383;
 inline constexpr unsigned kExtendedMaxBiased = 0x7FFF;

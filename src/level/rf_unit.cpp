@@ -1,8 +1,7 @@
 #include "rflevel/rf_unit.h"
 
-#include <cmath>
-
 #include "extended_format.h"
+#include "extended_functions.h"
 #include "power_of_ten.h"
 
 namespace rflevel {
@@ -60,7 +59,7 @@ std::optional<RfUnit> ParseRfUnitName(std::string_view name) {
 }
 
 Impedance ImpedanceOf(double ohms) {
-  const long double lg = AsExtended(std::log10(static_cast<long double>(ohms)));
+  const long double lg = AsExtended(Log10Extended(static_cast<long double>(ohms)));
   return {AsExtended(90.0L + AsExtended(10.0L * lg))};
 }
 
@@ -73,7 +72,7 @@ GivenLevel LevelOf(RfUnit u, double level) {
   // The logarithm's term is rounded to double, as the window rounds its reference level: the
   // last bits of log10 are then no level of their own once the unit's offset is taken off
   // (1000 nV is 0 dBuV, not 7E-18).
-  const long double lg = AsExtended(std::log10(x));
+  const long double lg = AsExtended(Log10Extended(x));
   const auto db = static_cast<double>(AsExtended(DbPerDecade(info) * lg));
   return {{info.power, AsExtended(db + info.db_offset)}, std::nullopt};
 }

@@ -1,8 +1,7 @@
 #include "rflevel/unit.h"
 
-#include <cmath>
-
 #include "extended_format.h"
+#include "extended_functions.h"
 #include "power_of_ten.h"
 #include "unit_relations.h"
 
@@ -26,12 +25,13 @@ constexpr std::array<UnitInfo, kUnitCount> kUnitInfo = {{
     {"mW", "mW   ", "mW"},
 }};
 
-// log10 of a linear level, in extended precision from the level widened from double.
+// log10 of a linear level, in extended precision from the level widened from double: the x87
+// sequence, or the core's model of it where long double is another format.
 // Zero and negative levels have no logarithm: they fault as the processor would.
 Checked<long double> Log10(double level) {
   if (level == 0.0) return Checked<long double>::Failed(Fault::kDivisionByZero);
   if (!(level > 0.0)) return Checked<long double>::Failed(Fault::kInvalidOperation);
-  return Checked<long double>::Of(AsExtended(std::log10(static_cast<long double>(level))));
+  return Checked<long double>::Of(AsExtended(Log10Extended(static_cast<long double>(level))));
 }
 
 }  // namespace

@@ -143,8 +143,9 @@ void TForm1::BuildComponents() {
     field->setObjectName(QString::fromLatin1(form::RowOf(u).edit_name));
     field->setGeometry(Geometry(form::FieldPlace(u)));
     field->setAccessibleName(FromUtf8(rflevel::UnitName(u)));
+    // Plain sentences: a screen reader speaks marks such as a semicolon by name.
     field->setAccessibleDescription(
-        QStringLiteral("level in %1; typing here rewrites the other five")
+        QStringLiteral("Level in %1. Typing here rewrites the other five.")
             .arg(FromUtf8(rflevel::UnitName(u))));
     this->*row.edit = field;
     auto* label = new QLabel(FromUtf8(rflevel::LabelText(u)), Panel1);

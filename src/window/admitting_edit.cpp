@@ -3,10 +3,12 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -16,6 +18,7 @@
 #include <array>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "rflevel/decimal_separator.h"
 #include "rflevel/form/fault_report.h"
@@ -68,7 +71,93 @@ bool IsMenuItem(const QAction& action, const char* name, const QString& caption)
   return action.objectName() == QLatin1String(name) || action.text().startsWith(caption);
 }
 
+// A copy of `e` to be told later, if it is about a field's text, caret or selection; nothing
+// for any other event, which is told at once.
+std::unique_ptr<QAccessibleEvent> HeldCopy(const QAccessibleEvent& e) {
+  QObject* const object = e.object();
+  std::unique_ptr<QAccessibleEvent> copy;
+  switch (e.type()) {
+    case QAccessible::TextInserted: {
+      const auto& inserted = static_cast<const QAccessibleTextInsertEvent&>(e);
+      auto c = std::make_unique<QAccessibleTextInsertEvent>(object, inserted.changePosition(),
+                                                            inserted.textInserted());
+      c->setCursorPosition(inserted.cursorPosition());
+      copy = std::move(c);
+      break;
+    }
+    case QAccessible::TextRemoved: {
+      const auto& removed = static_cast<const QAccessibleTextRemoveEvent&>(e);
+      auto c = std::make_unique<QAccessibleTextRemoveEvent>(object, removed.changePosition(),
+                                                            removed.textRemoved());
+      c->setCursorPosition(removed.cursorPosition());
+      copy = std::move(c);
+      break;
+    }
+    case QAccessible::TextUpdated: {
+      const auto& updated = static_cast<const QAccessibleTextUpdateEvent&>(e);
+      auto c = std::make_unique<QAccessibleTextUpdateEvent>(
+          object, updated.changePosition(), updated.textRemoved(), updated.textInserted());
+      c->setCursorPosition(updated.cursorPosition());
+      copy = std::move(c);
+      break;
+    }
+    case QAccessible::TextCaretMoved:
+      copy = std::make_unique<QAccessibleTextCursorEvent>(
+          object, static_cast<const QAccessibleTextCursorEvent&>(e).cursorPosition());
+      break;
+    case QAccessible::TextSelectionChanged: {
+      const auto& selection = static_cast<const QAccessibleTextSelectionEvent&>(e);
+      auto c = std::make_unique<QAccessibleTextSelectionEvent>(object, selection.selectionStart(),
+                                                               selection.selectionEnd());
+      c->setCursorPosition(selection.cursorPosition());
+      copy = std::move(c);
+      break;
+    }
+    case QAccessible::ValueChanged:
+      copy = std::make_unique<QAccessibleValueChangeEvent>(
+          object, static_cast<const QAccessibleValueChangeEvent&>(e).value());
+      break;
+    default:
+      return nullptr;
+  }
+  copy->setChild(e.child());
+  return copy;
+}
+
+// Where the toolkit's events went before the fields' handler was installed: a handler of its own
+// (a test's), or none, and then the platform's accessibility bridge.
+QAccessible::UpdateHandler next_announce = nullptr;
+
+void TellOnwards(QAccessibleEvent* e, QAccessible::UpdateHandler self) {
+  if (next_announce != nullptr) {
+    next_announce(e);
+    return;
+  }
+  // The toolkit hands an event to the platform only while no handler is installed. (A table's
+  // change of model, which the toolkit applies before any handler, would be applied twice; the
+  // program shows no table.)
+  QAccessible::installUpdateHandler(nullptr);
+  QAccessible::updateAccessibility(e);
+  QAccessible::installUpdateHandler(self);
+}
+
 }  // namespace
+
+class AdmittingEdit::Hold {
+ public:
+  explicit Hold(AdmittingEdit& field) : field_(field) {
+    field_.hold_starts_.push_back(field_.held_.size());
+  }
+  ~Hold() {
+    field_.hold_starts_.pop_back();
+    if (field_.hold_starts_.empty()) field_.ReleaseHeld();
+  }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+
+ private:
+  AdmittingEdit& field_;
+};
 
 std::string ToFieldBytes(const QString& text) {
   std::string bytes;
@@ -88,7 +177,14 @@ AdmittingEdit::AdmittingEdit(QWidget* parent) : QLineEdit(parent) {
   setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
   ShowSelection(false);
   settled_ = Capture();
+  static const bool announcing = [] {
+    next_announce = QAccessible::installUpdateHandler(&AdmittingEdit::Announce);
+    return true;
+  }();
+  static_cast<void>(announcing);
 }
+
+AdmittingEdit::~AdmittingEdit() = default;
 
 void AdmittingEdit::SetFieldBytes(std::string_view bytes) {
   setText(FromFieldBytes(bytes));
@@ -125,22 +221,22 @@ bool AdmittingEdit::EditFromOutside(int start, int end, const QString& text) {
   const int length = static_cast<int>(this->text().size());
   start = std::clamp(start, 0, length);
   end = std::clamp(end, start, length);
-  const EditState before = Capture();
   try {
+    const std::string candidate = rflevel::InsertionCandidate(
+        FieldBytes(), ToFieldBytes(text),
+        {static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)});
+    if (candidate == FieldBytes()) return true;
+    if (!Prejudge(candidate)) return false;
     // As a paste over the range: the line edit's own editing, so that it can be undone.
-    if (end > start) {
-      setSelection(start, end - start);
-    } else {
-      deselect();
-      setCursorPosition(start);
-    }
-    insert(text);
-    KeepCaretInText();
-    if (this->text() == before.text) {
-      RestoreCaret(before);
-      return true;
-    }
-    return Judge(EditKind::kOther, before);
+    return ApplyPrejudged(candidate, [&] {
+      if (end > start) {
+        setSelection(start, end - start);
+      } else {
+        deselect();
+        setCursorPosition(start);
+      }
+      insert(text);
+    });
   } catch (...) {
     const QString failure = FailureText();
     if (fault_report_) {
@@ -170,6 +266,7 @@ bool AdmittingEdit::Dispatch(QEvent* e) {
       TypeCharacters(key);
       return true;
     }
+    if (key.matches(QKeySequence::Paste)) return PasteByKey(e);
     if (key.matches(QKeySequence::Undo)) return ProcessJudged(EditKind::kUndo, e);
     if (key.matches(QKeySequence::Redo)) return ProcessJudged(EditKind::kRedo, e);
     if (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier) {
@@ -202,16 +299,24 @@ void AdmittingEdit::TypeCharacters(const QKeyEvent& key) {
   }
 }
 
-// Lets the line edit process `e` and judges the change of text it made, if any.
-bool AdmittingEdit::ProcessJudged(EditKind kind, QEvent* e) {
+bool AdmittingEdit::ProcessJudged(EditKind kind, QEvent* e, std::optional<std::string> prejudged) {
+  const Hold hold(*this);
   EditState before = Capture();
   const std::uint64_t serial = serial_;
   menu_choice_.reset();
+  menu_paste_.reset();
   const bool handled = QLineEdit::event(e);
   KeepCaretInText();
+  if (menu_failure_) std::rethrow_exception(std::exchange(menu_failure_, nullptr));
   if (menu_choice_) kind = *std::exchange(menu_choice_, std::nullopt);
+  if (menu_paste_) prejudged = std::exchange(menu_paste_, std::nullopt);
   if (serial_ != serial) before = settled_;
   if (text() == before.text) return handled;
+  if (prejudged && FieldBytes() == *prejudged) {
+    ReleaseHeld();
+    Settle();
+    return handled;
+  }
   bool stands = false;
   try {
     stands = Judge(kind, before);
@@ -221,6 +326,49 @@ bool AdmittingEdit::ProcessJudged(EditKind kind, QEvent* e) {
   }
   if (!stands) RefuseDrop(e);
   return handled;
+}
+
+bool AdmittingEdit::PasteByKey(QEvent* e) {
+  const std::string candidate = PasteCandidate();
+  if (candidate != FieldBytes() && !Prejudge(candidate)) {
+    e->accept();
+    return true;
+  }
+  return ProcessJudged(EditKind::kOther, e, candidate);
+}
+
+void AdmittingEdit::PasteFromMenu() {
+  try {
+    const std::string candidate = PasteCandidate();
+    if (candidate != FieldBytes() && !Prejudge(candidate)) return;
+    menu_paste_ = candidate;
+    paste();
+  } catch (...) {
+    // Nothing may cross the menu's event loop.
+    menu_failure_ = std::current_exception();
+  }
+}
+
+// Where the line edit's paste puts the clipboard's text: over the selection, else at the caret.
+std::string AdmittingEdit::PasteCandidate() const {
+  return rflevel::InsertionCandidate(
+      FieldBytes(), ToFieldBytes(QGuiApplication::clipboard()->text()), Selection());
+}
+
+bool AdmittingEdit::Prejudge(const std::string& candidate) {
+  return !edit_ || edit_(this, FieldBytes(), candidate);
+}
+
+bool AdmittingEdit::ApplyPrejudged(const std::string& candidate,
+                                   const std::function<void()>& apply) {
+  const EditState before = Capture();
+  const Hold hold(*this);
+  apply();
+  KeepCaretInText();
+  if (FieldBytes() != candidate) return Judge(EditKind::kOther, before);
+  ReleaseHeld();
+  Settle();
+  return true;
 }
 
 // The line edit's redo can leave a caret and a selection that do not fit the text it brings
@@ -260,6 +408,7 @@ bool AdmittingEdit::Judge(EditKind kind, const EditState& before) {
   }
   if (stands) {
     TellAssistiveTechnology(ToldText(kind, before));
+    ReleaseHeld();
   } else {
     TakeBack(kind, before);
   }
@@ -268,17 +417,17 @@ bool AdmittingEdit::Judge(EditKind kind, const EditState& before) {
 }
 
 // Brings back the text, caret and selection of `before`, through the field's own history where
-// it can, so that what could be undone before can still be undone.
+// it can, so that what could be undone before can still be undone. Assistive technology was told
+// nothing of the edit, and is told nothing of its taking back.
 void AdmittingEdit::TakeBack(EditKind kind, const EditState& before) {
-  const QString told = ToldText(kind, before);
   if (kind == EditKind::kUndo) {
     redo();
   } else {
     undo();
   }
-  TellAssistiveTechnology(told);
   if (text() != before.text) setText(before.text);
   RestoreCaret(before);
+  DiscardHeld();
 }
 
 // The line edit tells assistive technology of each change of text it makes, but not of the
@@ -310,6 +459,30 @@ void AdmittingEdit::TellAssistiveTechnology(const QString& told) {
 #else
   static_cast<void>(told);
 #endif
+}
+
+void AdmittingEdit::Announce(QAccessibleEvent* e) {
+  auto* field = qobject_cast<AdmittingEdit*>(e->object());
+  if (field != nullptr && !field->hold_starts_.empty()) {
+    if (std::unique_ptr<QAccessibleEvent> copy = HeldCopy(*e)) {
+      field->held_.push_back(std::move(copy));
+      return;
+    }
+  }
+  TellOnwards(e, &AdmittingEdit::Announce);
+}
+
+// Everything held so far stands, for the holds that go on too: what they may still take back
+// comes after it.
+void AdmittingEdit::ReleaseHeld() {
+  const std::vector<std::unique_ptr<QAccessibleEvent>> held = std::exchange(held_, {});
+  std::fill(hold_starts_.begin(), hold_starts_.end(), std::size_t{0});
+  for (const std::unique_ptr<QAccessibleEvent>& e : held) TellOnwards(e.get(), &Announce);
+}
+
+void AdmittingEdit::DiscardHeld() {
+  if (hold_starts_.empty()) return;
+  held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(hold_starts_.back()), held_.end());
 }
 
 void AdmittingEdit::RestoreCaret(const EditState& before) {
@@ -362,6 +535,12 @@ void AdmittingEdit::mousePressEvent(QMouseEvent* e) {
 // with the rest of the event that opened it.
 void AdmittingEdit::contextMenuEvent(QContextMenuEvent* e) {
   const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+  for (QAction* item : menu->actions()) {
+    if (!IsMenuItem(*item, "edit-paste", QLineEdit::tr("&Paste"))) continue;
+    // The paste is judged before it is applied, as the paste key's is.
+    disconnect(item, nullptr, this, nullptr);
+    connect(item, &QAction::triggered, this, [this] { PasteFromMenu(); });
+  }
   const QAction* chosen = menu->exec(e->globalPos());
   if (chosen == nullptr) return;
   if (IsMenuItem(*chosen, "edit-undo", QLineEdit::tr("&Undo"))) {

@@ -13,6 +13,7 @@ opens, the box is announced activated, and the main window never is until the bo
 when another program (xmessage) takes the focus, the main window is announced deactivated only.
 """
 
+import os
 import subprocess
 import sys
 import time
@@ -23,11 +24,11 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
-CAPTION = "功率电平转换软件"
-HELP_TEXT = "50欧阻抗设备的信号功率简易计算软件!"
-HELP_ITEM = "帮助"
-UNITS = ["dBμV", "dBmV", "dBm", "dBW", "μV", "mW"]
-OVERFLOW = "Floating point overflow."
+# The form's values, from the form_values.py that the build writes into the folder
+# RFLEVEL_FORM_VALUES (tests/form).
+sys.path.insert(0, os.environ.get("RFLEVEL_FORM_VALUES", ""))
+from form_values import CAPTION, HELP_ITEM, HELP_TEXT, UNITS  # noqa: E402
+from form_values import OVERFLOW_TEXT as OVERFLOW  # noqa: E402
 
 failures = 0
 
@@ -208,6 +209,90 @@ class Oracle:
         return [line for line in out.splitlines() if not line.startswith("! ")][-1].split("\t")
 
 
+class HeardOfField:
+    """What a screen reader hears of one field: its text-changed and text-caret-moved events."""
+
+    KINDS = ("object:text-changed:insert", "object:text-changed:delete",
+             "object:text-caret-moved")
+
+    def __init__(self, field):
+        self.field = field
+        self.seen = []
+        for kind in self.KINDS:
+            pyatspi.Registry.registerEventListener(self.on_event, kind)
+
+    def on_event(self, event):
+        if event.source != self.field:
+            return
+        if event.type.startswith("object:text-changed"):
+            self.seen.append((event.type.split(":")[-1], event.any_data))
+        else:
+            self.seen.append(("caret", event.detail1))
+
+    def take(self):
+        seen, self.seen = self.seen, []
+        return seen
+
+
+def check_refused_edits_are_not_heard(by_unit, texts, oracle):
+    """A refused paste or EditableText edit of dBm sends no text-changed event, so that a screen
+    reader says nothing of it; one that stands sends its text-changed:insert, as before. dBm must
+    hold a level that the other five show without a fault: a refused edit hands it on again."""
+    dbm = by_unit["dBm"]
+    heard = HeardOfField(dbm)
+    dbm.queryComponent().grabFocus()
+    pump(5, lambda: has_state(dbm, pyatspi.STATE_FOCUSED))
+
+    def select_all():
+        dbm.queryText().setSelection(0, 0, len(text_of(dbm)))
+        pump(0.5)
+        heard.take()
+
+    def edit(what, command, act, inserted=None):
+        act()
+        want = oracle.texts(command)
+        pump(3, lambda: texts() == want and (
+            inserted is None or ("insert", inserted) in heard.seen))
+        pump(0.5)  # for events that come late
+        check(texts() == want, what, "%s, expected %s" % (texts(), want))
+        seen = heard.take()
+        if inserted is None:
+            changes = [e for e in seen if e[0] != "caret"]
+            check(not seen, what + ": dBm sends no text-changed event and keeps its caret",
+                  str(seen) if not changes else "text-changed %s" % changes)
+        else:
+            check(("insert", inserted) in seen,
+                  what + ": dBm sends text-changed:insert of %r" % inserted, str(seen))
+
+    def paste_key(clip):
+        put_on_clipboard(clip)
+        xdotool("key", "ctrl+v")
+
+    editable = dbm.queryEditableText
+
+    select_all()
+    edit("Ctrl+V of \"abc\" over the whole of dBm is not heard", "set 3 abc",
+         lambda: paste_key("abc"))
+    select_all()
+    edit("Ctrl+V of \"12\" over the whole of dBm is heard", "set 3 12",
+         lambda: paste_key("12"), inserted="12")
+    heard.take()
+    edit("insertText(2, \"x\") into dBm is not heard", "set 3 12x",
+         lambda: editable().insertText(2, "x", 1))
+    edit("setTextContents(\"1.2.3\") of dBm is not heard", "set 3 1.2.3",
+         lambda: editable().setTextContents("1.2.3"))
+    put_on_clipboard("abc")
+    heard.take()
+    edit("pasteText(0) of \"abc\" into dBm is not heard", "set 3 abc12",
+         lambda: editable().pasteText(0))
+    edit("insertText(0, \"-\") into dBm is heard", "set 3 -12",
+         lambda: editable().insertText(0, "-", 1), inserted="-")
+    put_on_clipboard("7")
+    heard.take()
+    edit("pasteText(3) of \"7\" into dBm is heard", "set 3 -127",
+         lambda: editable().pasteText(3), inserted="7")
+
+
 def find_application(pid):
     found = []
 
@@ -249,7 +334,7 @@ def main():
                  str([f.name for f in fields])):
         return 1
     for unit, field in zip(UNITS, fields):
-        want = "level in %s; typing here rewrites the other five" % unit
+        want = "Level in %s. Typing here rewrites the other five." % unit
         check(field.description == want, "%s is described" % unit, repr(field.description))
         check(has_state(field, pyatspi.STATE_EDITABLE), "%s is editable" % unit)
         by = relation_targets(field, pyatspi.RELATION_LABELLED_BY)
@@ -352,6 +437,8 @@ def main():
     keys("ctrl+shift+z", "set 3 -5", "Ctrl+Shift+Z in dBm makes the paste again")
     dbm.queryText().setSelection(0, 0, 1)
     keys("Delete", "set 3 5", "Delete of the selected - in dBm")
+
+    check_refused_edits_are_not_heard(by_unit, texts, oracle)
 
     # --- the boxes: announced activated, and the main window not before they close ----------
     def alerts():

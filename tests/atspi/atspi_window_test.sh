@@ -6,7 +6,10 @@
 # its text), edits through EditableText, the boxes and the window events around them, and the
 # actions (atspi_client.py).
 #
-#   atspi_window_test.sh RFLEVEL RFLEVEL_CLI OPENBOX_RC
+#   atspi_window_test.sh RFLEVEL RFLEVEL_CLI OPENBOX_RC [IN_PROCESS_TEST]
+#
+# With IN_PROCESS_TEST (a Qt Test program of the window's), that program runs in the same
+# session in rflevel's place, with the accessibility bridge active, instead of the client.
 #
 # Exits 0 when every check passes, 1 when one fails, 77 (skipped) when rflevel is not built.
 set -uo pipefail
@@ -14,6 +17,7 @@ set -uo pipefail
 rflevel=$1
 cli=$2
 openbox_rc=$3
+in_process_test=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ ! -x "$rflevel" ]; then
@@ -53,6 +57,12 @@ a11y_bus_ready() {
     2>/dev/null | grep -q 'unix:'
 }
 wait_for 10 a11y_bus_ready || fatal "at-spi-bus-launcher did not start the accessibility bus"
+
+# --- or a test program in process -----------------------------------------------------------
+if [ -n "$in_process_test" ]; then
+  QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_SCALE_FACTOR=1 "$in_process_test"
+  exit $?
+fi
 
 # --- the program ----------------------------------------------------------------------------
 "$rflevel" >"$scratch/rflevel.log" 2>&1 &

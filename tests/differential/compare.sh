@@ -7,7 +7,7 @@
 #     REFERENCE_BUILD  a native build folder: its rflevel-cli's output counts as right, its
 #                      key_sessions writes the session, its differing_rows compares
 #     OTHER      the command line that runs the other rflevel-cli, as one word split at blanks,
-#                e.g. "/usr/lib/wine/wine64 build-windows/src/cli/rflevel-cli.exe" or
+#                e.g. "WINE_LOADER build-windows/src/cli/rflevel-cli.exe" or
 #                "qemu-aarch64 -L /usr/aarch64-linux-gnu build-aarch64/src/cli/rflevel-cli"
 #     SEED COUNT the session: COUNT commands from the seed SEED
 #     KNOWN      the field texts known to differ between the two (command_outputs.h)

@@ -4,7 +4,7 @@
 #   usage: compare_core.sh REFERENCE OTHER SEED COUNT
 #     REFERENCE  the core_samples whose output counts as right
 #     OTHER      the command line that runs the other build's core_samples, as one word split
-#                at blanks (e.g. "/usr/lib/wine/wine64 build-windows/.../core_samples.exe")
+#                at blanks (e.g. "WINE_LOADER build-windows/.../core_samples.exe")
 #
 # Exits 0 when the outputs are the same; otherwise 1, with the first line that differs.
 set -uo pipefail

@@ -94,6 +94,29 @@ TEST(CandidateText, HasNoLengthLimit) {
   EXPECT_EQ(CandidateText(text, '3', CaretAtEnd(text)), text + "3");
 }
 
+TEST(InsertionCandidate, IsTheTextWithTheSelectionReplacedByTheInsertedText) {
+  const struct {
+    const char* name;
+    std::string_view text;
+    std::string_view inserted;
+    TextSelection selection;
+    std::string candidate;
+  } rows[] = {
+      {"pasted at the end", "30", "abc", {2, 0}, "30abc"},
+      {"pasted at the start", "5", "-", {0, 0}, "-5"},
+      {"pasted over the whole text", "12", "-5", {0, 2}, "-5"},
+      {"pasted over part of the text", "1234", "77", {1, 2}, "1774"},
+      {"nothing inserted deletes the selection", "123", "", {1, 1}, "13"},
+      {"nothing inserted at a caret changes nothing", "123", "", {1, 0}, "123"},
+      {"caret beyond the text", "12", "3", {10, 0}, "123"},
+      {"selection running beyond the text", "12", "34", {1, 10}, "134"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(InsertionCandidate(row.text, row.inserted, row.selection), row.candidate);
+  }
+}
+
 // --- AdmitKey -------------------------------------------------------------------------------
 
 enum class Verdict { kApplied, kRefused, kEither };

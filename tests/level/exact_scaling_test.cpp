@@ -21,18 +21,6 @@
 namespace rflevel::test {
 namespace {
 
-::testing::AssertionResult SameFields(const ExtendedFields& expected,
-                                      const ExtendedFields& actual) {
-  if (expected.significand == actual.significand &&
-      expected.biased_exponent == actual.biased_exponent && expected.negative == actual.negative) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure()
-         << std::hex << "expected " << expected.biased_exponent << ":" << expected.significand
-         << (expected.negative ? "-" : "+") << ", got " << actual.biased_exponent << ":"
-         << actual.significand << (actual.negative ? "-" : "+");
-}
-
 ExtendedFields RandomFields(std::mt19937_64& random, int low_biased, int high_biased) {
   std::uniform_int_distribution<int> biased(low_biased, high_biased);
   return {random() | kIntegerBit, static_cast<unsigned>(biased(random)), (random() & 1) != 0};

@@ -43,6 +43,19 @@ inline ::testing::AssertionResult SameValue(long double expected, long double ac
   return ::testing::AssertionFailure() << "expected " << e << ", got " << a;
 }
 
+// Equal fields, printed as biased exponent:significand and sign on failure.
+inline ::testing::AssertionResult SameFields(const ExtendedFields& expected,
+                                             const ExtendedFields& actual) {
+  if (expected.significand == actual.significand &&
+      expected.biased_exponent == actual.biased_exponent && expected.negative == actual.negative) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << std::hex << "expected " << expected.biased_exponent << ":" << expected.significand
+         << (expected.negative ? "-" : "+") << ", got " << actual.biased_exponent << ":"
+         << actual.significand << (actual.negative ? "-" : "+");
+}
+
 // A fixture that gives every test the floating-point environment it found: the tests that
 // change rounding, precision or flags leave nothing behind for the next.
 class FloatingPointEnvironmentTest : public ::testing::Test {

@@ -11,7 +11,9 @@
 #
 #   wine_window_test.sh WINE RFLEVEL_EXE READER_EXE PREFIX_DIR PROBE_DIR OPENBOX_RC ARTIFACT_DIR
 #
-# PROBE_DIR holds x11_probe.cpp, built here for the host. Exits 0 when every check passes, 1
+# PROBE_DIR holds x11_probe.cpp, built here for the host. The caption, the title and the sizes
+# are the form's, from the form-values.sh that the build writes into the folder
+# RFLEVEL_FORM_VALUES (tests/form). Exits 0 when every check passes, 1
 # when one fails, 77 (skipped) when rflevel.exe is not built. Screenshots are kept in
 # ARTIFACT_DIR: window.png (the window after typing), menu.png, help.png, error.png.
 set -uo pipefail
@@ -34,12 +36,16 @@ if missing=$(missing_tool Xvfb openbox xprop xwininfo xdotool xev import convert
   exit 1
 fi
 
-readonly caption="功率电平转换软件"
-readonly title="rflevel 1.0"
+if ! source "${RFLEVEL_FORM_VALUES:-}/form-values.sh"; then
+  echo "FAIL: no form values in '${RFLEVEL_FORM_VALUES:-}' (RFLEVEL_FORM_VALUES names the folder)"
+  exit 1
+fi
+readonly caption=$form_caption
+readonly title=$form_title
 readonly screen_w=1024 screen_h=768
-readonly client_w=185 client_h=148
-# 220/255 of the full CARDINAL range: 220 * 0x01010101.
-readonly opacity=$((220 * 0x01010101))
+readonly client_w=$form_client_width client_h=$form_client_height
+# The opacity out of 255 over the full CARDINAL range: times 0x01010101.
+readonly opacity=$((form_opacity * 0x01010101))
 # 107 dBμV in the six units, as the program shows them.
 readonly expected_texts=$'107\n47\n0\n-30\n223872.113856834\n1'
 
@@ -106,7 +112,7 @@ else
   fail "_NET_WM_STATE: $(property "$window" _NET_WM_STATE)"
 fi
 if [ "$(property "$window" _NET_WM_WINDOW_OPACITY)" = "_NET_WM_WINDOW_OPACITY = $opacity" ]; then
-  pass "_NET_WM_WINDOW_OPACITY is $opacity (220/255)"
+  pass "_NET_WM_WINDOW_OPACITY is $opacity ($form_opacity/255)"
 else
   fail "_NET_WM_WINDOW_OPACITY: $(property "$window" _NET_WM_WINDOW_OPACITY)"
 fi

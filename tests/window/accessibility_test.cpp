@@ -83,7 +83,7 @@ class AccessibilityTest : public window_test::MainWindowTest {
       QCOMPARE(field->role(), QAccessible::EditableText);
       QCOMPARE(field->text(QAccessible::Name), unit);
       QCOMPARE(field->text(QAccessible::Description),
-               QStringLiteral("level in %1; typing here rewrites the other five").arg(unit));
+               QStringLiteral("Level in %1. Typing here rewrites the other five.").arg(unit));
       QVERIFY(field->state().editable);
       QVERIFY(field->editableTextInterface() != nullptr);
       const auto labelled_by = field->relations(QAccessible::Label);

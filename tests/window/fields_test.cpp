@@ -6,7 +6,6 @@
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QTest>
 
 #include "rflevel/decimal_separator.h"
@@ -17,38 +16,18 @@ using window_test::CoreText;
 using window_test::CoreTexts;
 using window_test::FieldTexts;
 using window_test::MenuCatcher;
+using window_test::PressStandardKey;
 using window_test::Type;
 
 namespace {
 
 using Texts = QStringList;
 
-// Presses the first key combination that the platform binds to `key`.
-void PressStandardKey(QWidget* widget, QKeySequence::StandardKey key) {
-  const QKeyCombination combination = QKeySequence::keyBindings(key).value(0)[0];
-  QTest::keyClick(widget, combination.key(), combination.keyboardModifiers());
-}
-
 void SendKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
   QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
   QApplication::sendEvent(widget, &press);
   QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
   QApplication::sendEvent(widget, &release);
-}
-
-// Drags `text` from outside the program over `widget` and drops it there; returns the action
-// that the drop reports back to the drag's source.
-Qt::DropAction Drop(QWidget* widget, const QString& text) {
-  QMimeData data;
-  data.setText(text);
-  const QPoint at(5, 5);
-  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(widget, &enter);
-  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(widget, &move);
-  QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(widget, &drop);
-  return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
 
 void Paste(QWidget* widget, const QString& text) {
@@ -348,11 +327,12 @@ class FieldsTest : public window_test::MainWindowTest {
   // The line edit's own redo can leave the caret past the end of the text it brings back, or a
   // selection that starts before it; the next key must still go where the core judged it.
   void aKeyTypedAfterARedoGoesWhereTheCoreJudgedIt_data() {
-    QTest::addColumn<bool>("paste_taken_back");
+    QTest::addColumn<bool>("drop_taken_back");
     QTest::addColumn<QString>("redone");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<double>("level");
-    // "12" all selected, "8" typed over it, a refused paste taken back, then undo and redo.
+    // "12" all selected, "8" typed over it, the caret moved to the start, a refused drop after
+    // the "8" taken back, then undo and redo.
     QTest::newRow("caret past the end") << true << "8"
                                         << "85" << 85.0;
     // "12" with "2" selected from the caret, "9" typed over it, then undo and redo.
@@ -360,15 +340,16 @@ class FieldsTest : public window_test::MainWindowTest {
                                                     << "195" << 195.0;
   }
   void aKeyTypedAfterARedoGoesWhereTheCoreJudgedIt() {
-    QFETCH(bool, paste_taken_back);
+    QFETCH(bool, drop_taken_back);
     QFETCH(QString, redone);
     QFETCH(QString, typed);
     QFETCH(double, level);
     Paste(form_->Edit1, "12");
-    if (paste_taken_back) {
+    if (drop_taken_back) {
       form_->Edit1->selectAll();
       Type(form_->Edit1, "8");
-      Paste(form_->Edit1, "x");
+      QTest::keyClick(form_->Edit1, Qt::Key_Home);
+      window_test::Drop(form_->Edit1, "x", QPoint(form_->Edit1->width() - 5, 5));
     } else {
       QTest::keyClick(form_->Edit1, Qt::Key_Left, Qt::ShiftModifier);
       Type(form_->Edit1, "9");
@@ -386,10 +367,10 @@ class FieldsTest : public window_test::MainWindowTest {
   }
 
   void aDroppedTextIsJudgedLikeAPaste() {
-    QCOMPARE(Drop(form_->Edit1, "abc"), Qt::IgnoreAction);
+    QCOMPARE(window_test::Drop(form_->Edit1, "abc"), Qt::IgnoreAction);
     QCOMPARE(form_->Edit1->text(), QString());
 
-    QCOMPARE(Drop(form_->Edit1, "25"), Qt::MoveAction);
+    QCOMPARE(window_test::Drop(form_->Edit1, "25"), Qt::MoveAction);
     QCOMPARE(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, 25, "25"));
   }
 

@@ -149,6 +149,7 @@ struct Event {
   bool help = false;               // the event chooses the help item
   int menus = 0;                   // the menus the event opens
   bool caret_moves_first = false;  // a press moves the caret before any edit
+  bool pastes = false;             // a paste from the clipboard, judged before it is applied
   std::function<void()> perform;
 };
 
@@ -362,6 +363,7 @@ class MonkeyTest : public QObject {
     e.description = "Ctrl+V with " + Quoted(text) + " " + AtKeyTarget();
     e.kind = Kind::kFieldEdit;
     e.field = UnitOf(KeyTarget());
+    e.pastes = true;
     e.perform = [this, clip] {
       QGuiApplication::clipboard()->setText(clip);
       QTest::keyClick(KeyTarget(), Qt::Key_V, Qt::ControlModifier);
@@ -423,6 +425,9 @@ class MonkeyTest : public QObject {
     const std::function<void()> click = e.perform;
     const QString item = QString::fromLatin1(choice);
     e.menus = 1;
+    // The menu offers its paste only while the clipboard holds text.
+    e.pastes = item == QLatin1String("&Paste") &&
+               !(clip.empty() && QGuiApplication::clipboard()->text().isEmpty());
     e.perform = [this, click, item, clip, u] {
       if (!clip.empty()) QGuiApplication::clipboard()->setText(QString::fromStdString(clip));
       const MenuCatcher catcher(item);
@@ -599,6 +604,15 @@ class MonkeyTest : public QObject {
       const std::vector<QString>& passed = passed_[rflevel::Index(*e.field)];
       if (e.kind == Kind::kTypedKey && e.code != 0) {
         verdict = JudgeKey(present, e.code, selection, *e.field, rflevel::DecimalSeparator());
+      } else if (e.pastes && caret_before) {
+        // A paste is judged by the text it would leave, whether or not it reaches the field: the
+        // clipboard's text over the selection, or at the caret.
+        const Caret& c = *caret_before;
+        const int start = c.selection_length > 0 ? c.selection_start : c.cursor;
+        const std::string candidate =
+            ToFieldBytes(c.text.left(start) + QGuiApplication::clipboard()->text() +
+                         c.text.mid(start + c.selection_length));
+        if (candidate != present) verdict = Judge(present, candidate, *e.field);
       } else if (e.kind == Kind::kTypedKey || e.kind == Kind::kFieldEdit) {
         // An edit that leaves the text as it was (a paste of the selected text over itself) is
         // no edit: it is not judged and hands nothing on.

@@ -4,10 +4,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -60,6 +62,23 @@ QStringList CoreTexts(rflevel::Unit source, double level, const QString& source_
 
 void Type(AdmittingEdit* field, const QString& text) {
   for (const QChar c : text) QTest::keyClick(field, c.toLatin1());
+}
+
+void PressStandardKey(QWidget* widget, QKeySequence::StandardKey key) {
+  const QKeyCombination combination = QKeySequence::keyBindings(key).value(0)[0];
+  QTest::keyClick(widget, combination.key(), combination.keyboardModifiers());
+}
+
+Qt::DropAction Drop(QWidget* widget, const QString& text, QPoint at) {
+  QMimeData data;
+  data.setText(text);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &move);
+  QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &drop);
+  return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
 
 BoxCatcher::BoxCatcher() { QApplication::instance()->installEventFilter(this); }

@@ -4,9 +4,11 @@
 #ifndef RFLEVEL_TESTS_WINDOW_TEST_SUPPORT_H_
 #define RFLEVEL_TESTS_WINDOW_TEST_SUPPORT_H_
 
+#include <QKeySequence>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -43,6 +45,13 @@ QStringList CoreTexts(rflevel::Unit source, double level, const QString& source_
 
 // Types `text` key by key into `field`, as the keyboard would.
 void Type(AdmittingEdit* field, const QString& text);
+
+// Presses the first key combination that the platform binds to `key`.
+void PressStandardKey(QWidget* widget, QKeySequence::StandardKey key);
+
+// Drags `text` from outside the program over `widget` and drops it at `at`; returns the action
+// that the drop reports back to the drag's source.
+Qt::DropAction Drop(QWidget* widget, const QString& text, QPoint at = QPoint(5, 5));
 
 // How a catcher answers a box.
 enum class Answer { kClickOk, kEnter, kEscape, kCloseButton };

@@ -10,6 +10,8 @@
 #
 #   x11_window_test.sh RFLEVEL PROBE OPENBOX_RC ARTIFACT_DIR
 #
+# The caption, the sizes and the fields' places are the form's, from the form-values.sh that the
+# build writes into the folder RFLEVEL_FORM_VALUES (tests/form).
 # Exits 0 when every check passes, 1 when one fails, 77 (skipped) when rflevel is not built.
 # Screenshots are kept in ARTIFACT_DIR.
 set -uo pipefail
@@ -29,13 +31,18 @@ if missing=$(missing_tool Xvfb openbox xprop xwininfo xdotool xev import convert
   exit 1
 fi
 
-readonly caption="功率电平转换软件"
+if ! source "${RFLEVEL_FORM_VALUES:-}/form-values.sh"; then
+  echo "FAIL: no form values in '${RFLEVEL_FORM_VALUES:-}' (RFLEVEL_FORM_VALUES names the folder)"
+  exit 1
+fi
+readonly caption=$form_caption
 readonly screen_w=1024 screen_h=768
-readonly client_w=185 client_h=148
-# 220/255 of the full CARDINAL range: 220 * 0x01010101.
-readonly opacity=$((220 * 0x01010101))
-# The entry fields, in client-area pixels: x=2, y=2+24k, 130x21.
-readonly field_x=2 field_y=2 field_pitch=24 field_w=130 field_h=21
+readonly client_w=$form_client_width client_h=$form_client_height
+# The opacity out of 255 over the full CARDINAL range: times 0x01010101.
+readonly opacity=$((form_opacity * 0x01010101))
+# The entry fields, in client-area pixels: the k-th at (left, top + pitch * k), width x height.
+readonly field_x=$form_field_left field_y=$form_field_top field_pitch=$form_field_pitch
+readonly field_w=$form_field_width field_h=$form_field_height
 
 export LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
 
@@ -117,7 +124,7 @@ client_opacity=$(property "$client" _NET_WM_WINDOW_OPACITY)
 frame_opacity=$(property "$frame" _NET_WM_WINDOW_OPACITY)
 if [ "$client_opacity" = "_NET_WM_WINDOW_OPACITY = $opacity" ] ||
   [ "$frame_opacity" = "_NET_WM_WINDOW_OPACITY = $opacity" ]; then
-  pass "_NET_WM_WINDOW_OPACITY is $opacity (220/255)"
+  pass "_NET_WM_WINDOW_OPACITY is $opacity ($form_opacity/255)"
 else
   fail "_NET_WM_WINDOW_OPACITY: client '$client_opacity', frame '$frame_opacity'"
 fi

@@ -46,6 +46,14 @@ inline TextSelection CaretAtEnd(std::string_view text) { return {text.size(), 0}
 // caret. Nothing for a backspace at position 0 with nothing selected: it changes nothing.
 std::optional<std::string> CandidateText(std::string_view text, char key, TextSelection selection);
 
+// The text a field holding `text` would hold once `inserted` replaces the selection, or goes in
+// at the caret when nothing is selected: a paste, or an edit of a range from outside. With
+// nothing inserted the selection is deleted.
+//   "30" caret 2, + "abc"      -> "30abc"      "123" 1..2 selected, + "" -> "13"
+//   "12" all selected, + "-5"  -> "-5"
+std::string InsertionCandidate(std::string_view text, std::string_view inserted,
+                               TextSelection selection);
+
 }  // namespace rflevel
 
 #endif  // RFLEVEL_ADMISSION_H_

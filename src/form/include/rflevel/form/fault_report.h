@@ -12,6 +12,9 @@
 
 namespace rflevel::form {
 
+// The error box's text for a failure that has no message of its own.
+inline constexpr char kUnknownFailureText[] = "Unknown failure.";
+
 // Whether the key or the edit of `outcome` applies to its field; a fault is thrown as
 // rflevel::ArithmeticFault instead.
 bool Applies(const UpdateOutcome& outcome);
