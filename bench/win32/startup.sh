@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # rflevel.exe's start-up beside the floor (a bare Win32 window with the same six fields and
 # labels, made the same way), under wine on Xvfb with openbox: the time from exec until the
-# window is mapped, and RSS and PSS one second later. A wineserver runs throughout, as it does
+# window is mapped, and RSS and PSS one second later. Both programs are timed as the packages
+# ship rflevel.exe, stripped by the build's own strip: wine maps a program's whole image, its
+# debugging sections too (3 MB of rflevel.exe's 3.6 MB), which no user's copy has. A wineserver runs throughout, as it does
 # while any Windows program runs. The two programs take turns, RUNS starts each; medians are
 # reported, with their ratio, and the fastest start of each, which the load of a busy machine
 # disturbs least.
@@ -28,6 +30,11 @@ for exe in "$rflevel" "$floor"; do
 done
 
 x_session_begin
+strip=$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$build/CMakeCache.txt")
+"${strip:-x86_64-w64-mingw32-strip}" -o "$scratch/rflevel.exe" "$rflevel"
+"${strip:-x86_64-w64-mingw32-strip}" -o "$scratch/floor.exe" "$floor"
+rflevel=$scratch/rflevel.exe
+floor=$scratch/floor.exe
 c++ -O2 -std=c++17 -o "$scratch/probe" "$source_dir/bench/startup/startup_probe.cpp" \
   -I"$source_dir/tests/x11" -lxcb
 x_session_start 1024x768 "$source_dir/tests/x11/openbox-rc.xml"

@@ -2,13 +2,13 @@
 
 #include <commctrl.h>
 
-#include <cstdint>
 #include <cwchar>
 #include <initializer_list>
 
 #include "rflevel/decimal_separator.h"
 #include "rflevel/form/fault_report.h"
 #include "wide_text.h"
+#include "window_font.h"
 #include "window_object.h"
 
 namespace rflevel_win32 {
@@ -25,21 +25,6 @@ constexpr wchar_t kPanelClass[] = L"TPanel";
 constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_TOPMOST | WS_EX_LAYERED;
 
-// The faces tried, in this order, where the window font is not installed or a field cannot
-// show the widest display text with it: the common sans-serif faces of Windows first, then
-// narrow faces (which fit where the others do not at the program's height), then the others.
-// The window font is a bitmap face on Windows, drawn well at 96 dpi only; at any other dpi
-// only TrueType faces are taken, its metric twin Microsoft Sans Serif first.
-constexpr std::array<const wchar_t*, 9> kFontFaces = {kFontFace,
-                                                      L"Microsoft Sans Serif",
-                                                      L"Arial Narrow",
-                                                      L"Liberation Sans Narrow",
-                                                      L"DejaVu Sans Condensed",
-                                                      L"Tahoma",
-                                                      L"Segoe UI",
-                                                      L"Arial",
-                                                      L"Liberation Sans"};
-
 bool RunsUnderWine() {
   const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
@@ -54,81 +39,28 @@ DWORD FormExStyle(Framing framing) {
   return framing == Framing::kWindows ? kFormExStyle : kFormExStyle | WS_EX_APPWINDOW;
 }
 
-RECT PrimaryMonitor() {
-  MONITORINFO primary{};
-  primary.cbSize = sizeof primary;
-  GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary);
-  return primary.rcMonitor;
-}
+// The six fields, top to bottom in unit order: each field's unit, its entry field and its label,
+// and the field's key-press handler. Whatever goes by field is looked up here; the places and
+// captions are the form's.
+struct FieldRow {
+  Unit unit;
+  AdmittingEdit TForm1::*edit;
+  HWND TForm1::*label;
+  void (TForm1::*key_press)(HWND, char&);
+};
+constexpr std::array<FieldRow, rflevel::kUnitCount> kFieldRows = {{
+    {Unit::kDbMicrovolt, &TForm1::Edit1, &TForm1::Label1, &TForm1::Edit1KeyPress},
+    {Unit::kDbMillivolt, &TForm1::Edit2, &TForm1::Label2, &TForm1::Edit2KeyPress},
+    {Unit::kDbm, &TForm1::Edit3, &TForm1::Label3, &TForm1::Edit3KeyPress},
+    {Unit::kDbw, &TForm1::Edit4, &TForm1::Label5, &TForm1::Edit4KeyPress},
+    {Unit::kMicrovolt, &TForm1::Edit5, &TForm1::Label6, &TForm1::Edit5KeyPress},
+    {Unit::kMilliwatt, &TForm1::Edit6, &TForm1::Label7, &TForm1::Edit6KeyPress},
+}};
 
-HFONT MakeFont(const wchar_t* face, int pixel_height, bool true_type) {
-  LOGFONTW font{};
-  font.lfHeight = -pixel_height;  // the character height, without the internal leading
-  font.lfWeight = FW_NORMAL;
-  font.lfCharSet = DEFAULT_CHARSET;
-  // Where a face comes in both kinds, the TrueType one.
-  if (true_type) font.lfOutPrecision = OUT_TT_PRECIS;
-  font.lfQuality = DEFAULT_QUALITY;
-  wcsncpy(font.lfFaceName, face, LF_FACESIZE - 1);
-  return CreateFontIndirectW(&font);
-}
+// A unit's row is the one at the unit's index.
+static_assert(rflevel::form::InUnitOrder(kFieldRows));
 
-// Whether `face` is installed, in TrueType where `true_type`. Asking for the family costs far
-// less than making a font of a face that is missing, for which the system finds and loads
-// another.
-bool IsInstalled(HDC dc, const wchar_t* face, bool true_type) {
-  struct Search {
-    bool true_type = false;
-    bool found = false;
-  } search{true_type, false};
-  LOGFONTW query{};
-  query.lfCharSet = DEFAULT_CHARSET;
-  wcsncpy(query.lfFaceName, face, LF_FACESIZE - 1);
-  EnumFontFamiliesExW(
-      dc, &query,
-      [](const LOGFONTW*, const TEXTMETRICW*, DWORD type, LPARAM found) -> int {
-        auto& s = *reinterpret_cast<Search*>(found);
-        s.found = !s.true_type || (type & TRUETYPE_FONTTYPE) != 0;
-        return s.found ? 0 : 1;
-      },
-      reinterpret_cast<LPARAM>(&search), 0);
-  return search.found;
-}
-
-bool HasFace(HDC dc, HFONT font, const wchar_t* face) {
-  const HGDIOBJ old = SelectObject(dc, font);
-  wchar_t given[LF_FACESIZE] = {};
-  GetTextFaceW(dc, LF_FACESIZE, given);
-  SelectObject(dc, old);
-  return _wcsicmp(given, face) == 0;
-}
-
-// Whether the system draws `font` from outlines, smoothed at any size, rather than from bitmaps.
-bool IsTrueType(HDC dc, HFONT font) {
-  const HGDIOBJ old = SelectObject(dc, font);
-  TEXTMETRICW metrics{};
-  const bool true_type =
-      GetTextMetricsW(dc, &metrics) != FALSE && (metrics.tmPitchAndFamily & TMPF_TRUETYPE) != 0;
-  SelectObject(dc, old);
-  return true_type;
-}
-
-int TextWidth(HDC dc, HFONT font, const wchar_t* text) {
-  const HGDIOBJ old = SelectObject(dc, font);
-  SIZE extent{};
-  GetTextExtentPoint32W(dc, text, static_cast<int>(std::wcslen(text)), &extent);
-  SelectObject(dc, old);
-  return extent.cx;
-}
-
-// The width a field gives its text with `font`: its client area less the margins the font sets.
-int FieldTextWidth(HWND field, HFONT font) {
-  SendMessageW(field, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  RECT client{};
-  GetClientRect(field, &client);
-  const auto margins = static_cast<DWORD>(SendMessageW(field, EM_GETMARGINS, 0, 0));
-  return client.right - LOWORD(margins) - HIWORD(margins);
-}
+const FieldRow& RowOf(Unit u) { return kFieldRows[rflevel::Index(u)]; }
 
 }  // namespace
 
@@ -160,7 +92,9 @@ TForm1::TForm1(TApplication& application, Framing framing)
   CreateWindowExW(ex_style_, kFormClass, WideFromUtf8(form::kMainCaption).c_str(), style_, at.x,
                   at.y, outer.cx, outer.cy, application_.Handle(), nullptr, application_.Instance(),
                   this);
-  if (hwnd_ != nullptr) {
+  if (hwnd_ == nullptr) {
+    creation_error_ = GetLastError();
+  } else {
     SetLayeredWindowAttributes(hwnd_, 0, static_cast<BYTE>(form::kOpacity), LWA_ALPHA);
   }
 }
@@ -193,11 +127,9 @@ void TForm1::RegisterClasses(HINSTANCE instance, HICON icon) {
 
 void TForm1::Show(int show) {
   const bool maximized = show == SW_SHOWMAXIMIZED;
-  const bool minimized = show == SW_SHOWMINIMIZED || show == SW_MINIMIZE ||
-                         show == SW_SHOWMINNOACTIVE || show == SW_FORCEMINIMIZE;
   ShowWindow(hwnd_, maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
   application_.Show(show);
-  if (minimized) application_.Minimize();
+  if (AsksToStartMinimized(show)) application_.Minimize();
 }
 
 LRESULT CALLBACK TForm1::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -287,14 +219,12 @@ void TForm1::BuildComponents() {
   Panel1 = CreateWindowExW(0, kPanelClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, panel.left,
                            panel.top, panel.right - panel.left, panel.bottom - panel.top, hwnd_,
                            nullptr, instance, this);
-  const std::array<HWND*, rflevel::kUnitCount> labels = {&Label1, &Label2, &Label3,
-                                                         &Label5, &Label6, &Label7};
-  for (std::size_t i = 0; i < rflevel::kUnitCount; ++i) {
-    const Unit u = rflevel::kUnits[i];
+  for (const FieldRow& row : kFieldRows) {
+    const Unit u = row.unit;
     // Each label comes just before its field in the z-order, which makes it the field's name
     // for accessibility clients; the fields' own order gives the focus order.
     const RECT label = LabelPlace(u);
-    *labels[i] = CreateWindowExW(
+    this->*row.label = CreateWindowExW(
         0, WC_STATICW, WideFromUtf8(rflevel::LabelText(u)).c_str(),
         WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, label.left, label.top,
         label.right - label.left, label.bottom - label.top, Panel1,
@@ -305,20 +235,15 @@ void TForm1::BuildComponents() {
         WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, place.left, place.top,
         place.right - place.left, place.bottom - place.top, Panel1,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(u))), instance, nullptr);
-    Field(u).Attach(field);
+    (this->*row.edit).Attach(field);
+    WireField(this->*row.edit, u, row.key_press);
   }
-  WireField(Edit1, Unit::kDbMicrovolt, &TForm1::Edit1KeyPress);
-  WireField(Edit2, Unit::kDbMillivolt, &TForm1::Edit2KeyPress);
-  WireField(Edit3, Unit::kDbm, &TForm1::Edit3KeyPress);
-  WireField(Edit4, Unit::kDbw, &TForm1::Edit4KeyPress);
-  WireField(Edit5, Unit::kMicrovolt, &TForm1::Edit5KeyPress);
-  WireField(Edit6, Unit::kMilliwatt, &TForm1::Edit6KeyPress);
 
   PopupMenu1 = CreatePopupMenu();
   AppendMenuW(PopupMenu1, MF_STRING | MF_ENABLED, N1, WideFromUtf8(form::kHelpItem).c_str());
 }
 
-void TForm1::WireField(AdmittingEdit& field, Unit u, void (TForm1::*key_press)(HWND, char&)) {
+void TForm1::WireField(AdmittingEdit& field, Unit u, KeyPressHandler key_press) {
   field.SetKeyPressHandler(
       [this, key_press](HWND sender, char& key) { (this->*key_press)(sender, key); });
   field.SetEditHandler([this, u](HWND, const std::string& present, const std::string& candidate) {
@@ -334,41 +259,18 @@ int TForm1::Scale(int pixels) const {
   return MulDiv(pixels, static_cast<int>(dpi_), USER_DEFAULT_SCREEN_DPI);
 }
 
-// The window font at the present dpi: the program's face where it is installed and the widest
-// display text fits a field with it, else the first other face with which it fits; at the
-// program's character height where some face fits, else at the largest height that does. At a
-// dpi other than 96 a face counts only where it is TrueType.
+// Every control takes the window font of the present dpi, chosen by what a field can show.
 void TForm1::ChooseFont() {
-  const bool true_type = dpi_ != USER_DEFAULT_SCREEN_DPI;
-  const HDC dc = GetDC(hwnd_);
-  // Whether each face is installed, asked once and only when it comes to the face's turn.
-  enum class Installed : std::uint8_t { kUnknown, kYes, kNo };
-  std::array<Installed, kFontFaces.size()> installed{};
-  UniqueFont chosen;
-  for (int height = Scale(kFontPixelHeight);
-       !chosen && height >= Scale(rflevel::form::kSmallestFontPixelHeight); --height) {
-    for (std::size_t i = 0; i < kFontFaces.size(); ++i) {
-      const wchar_t* face = kFontFaces[i];
-      if (installed[i] == Installed::kUnknown) {
-        installed[i] = IsInstalled(dc, face, true_type) ? Installed::kYes : Installed::kNo;
-      }
-      if (installed[i] == Installed::kNo) continue;
-      UniqueFont font(MakeFont(face, height, true_type));
-      // The system gives another face for one that is not installed.
-      if (!font || !HasFace(dc, font.get(), face)) continue;
-      if (true_type && !IsTrueType(dc, font.get())) continue;
-      if (TextWidth(dc, font.get(), kWidestDisplayText) <=
-          FieldTextWidth(Edit1.Handle(), font.get())) {
-        chosen = std::move(font);
-        break;
-      }
+  UniqueFont chosen = ChooseWindowFont(Edit1.Handle(), dpi_);
+  const auto font = reinterpret_cast<WPARAM>(chosen.get());
+  for (const FieldRow& row : kFieldRows) {
+    // The field measured with last may hold the chosen font already: an edit control's change
+    // of font costs a start more than any other step of the choice.
+    const HWND field = (this->*row.edit).Handle();
+    if (static_cast<WPARAM>(SendMessageW(field, WM_GETFONT, 0, 0)) != font) {
+      SendMessageW(field, WM_SETFONT, font, FALSE);
     }
-  }
-  ReleaseDC(hwnd_, dc);
-  if (!chosen) chosen.reset(MakeFont(kFontFace, Scale(kFontPixelHeight), true_type));
-  for (const Unit u : rflevel::kUnits) {
-    SendMessageW(Field(u).Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(chosen.get()), FALSE);
-    SendMessageW(Label(u), WM_SETFONT, reinterpret_cast<WPARAM>(chosen.get()), FALSE);
+    SendMessageW(this->*row.label, WM_SETFONT, font, FALSE);
   }
   font_ = std::move(chosen);
 }
@@ -525,32 +427,29 @@ void TForm1::OnPanelContextMenu(HWND, LPARAM lparam) {
                  nullptr);
 }
 
-void TForm1::Edit1KeyPress(HWND, char& key) { KeyPress(Unit::kDbMicrovolt, key); }
-void TForm1::Edit2KeyPress(HWND, char& key) { KeyPress(Unit::kDbMillivolt, key); }
-void TForm1::Edit3KeyPress(HWND, char& key) { KeyPress(Unit::kDbm, key); }
-void TForm1::Edit4KeyPress(HWND, char& key) { KeyPress(Unit::kDbw, key); }
-void TForm1::Edit5KeyPress(HWND, char& key) { KeyPress(Unit::kMicrovolt, key); }
-void TForm1::Edit6KeyPress(HWND, char& key) { KeyPress(Unit::kMilliwatt, key); }
+// Each handler is its field's, as the table has it.
+void TForm1::Edit1KeyPress(HWND, char& key) { KeyPress(&TForm1::Edit1KeyPress, key); }
+void TForm1::Edit2KeyPress(HWND, char& key) { KeyPress(&TForm1::Edit2KeyPress, key); }
+void TForm1::Edit3KeyPress(HWND, char& key) { KeyPress(&TForm1::Edit3KeyPress, key); }
+void TForm1::Edit4KeyPress(HWND, char& key) { KeyPress(&TForm1::Edit4KeyPress, key); }
+void TForm1::Edit5KeyPress(HWND, char& key) { KeyPress(&TForm1::Edit5KeyPress, key); }
+void TForm1::Edit6KeyPress(HWND, char& key) { KeyPress(&TForm1::Edit6KeyPress, key); }
 
 void TForm1::N1Click(HWND) { ShowBox(WideFromUtf8(form::kHelpText), kHelpBoxStyle); }
 
-AdmittingEdit& TForm1::Field(Unit u) {
-  const std::array<AdmittingEdit*, rflevel::kUnitCount> fields = {&Edit1, &Edit2, &Edit3,
-                                                                  &Edit4, &Edit5, &Edit6};
-  return *fields[rflevel::Index(u)];
-}
+AdmittingEdit& TForm1::Field(Unit u) { return this->*RowOf(u).edit; }
 
-const AdmittingEdit& TForm1::Field(Unit u) const { return const_cast<TForm1*>(this)->Field(u); }
+const AdmittingEdit& TForm1::Field(Unit u) const { return this->*RowOf(u).edit; }
 
-HWND TForm1::Label(Unit u) const {
-  const std::array<HWND, rflevel::kUnitCount> labels = {Label1, Label2, Label3,
-                                                        Label5, Label6, Label7};
-  return labels[rflevel::Index(u)];
-}
+HWND TForm1::Label(Unit u) const { return this->*RowOf(u).label; }
 
-void TForm1::KeyPress(Unit u, char& key) {
-  if (!form::Applies(rflevel::TypeKey(fields_, u, key, Field(u).Selection()))) {
-    key = rflevel::kRefusedKey;
+void TForm1::KeyPress(KeyPressHandler handler, char& key) {
+  for (const FieldRow& row : kFieldRows) {
+    if (row.key_press != handler) continue;
+    if (!form::Applies(rflevel::TypeKey(fields_, row.unit, key, Field(row.unit).Selection()))) {
+      key = rflevel::kRefusedKey;
+    }
+    return;
   }
 }
 

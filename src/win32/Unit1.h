@@ -18,21 +18,10 @@
 #include "rflevel/form/form.h"
 #include "rflevel/panel.h"
 #include "rflevel/unit.h"
+#include "window_font.h"
 
 namespace rflevel_win32 {
 
-// The form's font face in UTF-16, for the font calls (the name is ASCII), and its height.
-inline constexpr auto kFontFaceText = [] {
-  std::array<wchar_t, sizeof rflevel::form::kFontFace> face{};
-  for (std::size_t i = 0; i < face.size(); ++i) {
-    face[i] = static_cast<wchar_t>(rflevel::form::kFontFace[i]);
-  }
-  return face;
-}();
-inline constexpr const wchar_t* kFontFace = kFontFaceText.data();
-inline constexpr int kFontPixelHeight = rflevel::form::kFontPixelHeight;
-// The widest text the display writes: a field must show it whole.
-inline constexpr wchar_t kWidestDisplayText[] = L"-1.23456789012345E-4932";
 // The box styles: OK alone, and for faults the stop icon with it.
 inline constexpr UINT kHelpBoxStyle = MB_OK;
 inline constexpr UINT kErrorBoxStyle = MB_OK | MB_ICONSTOP;
@@ -70,6 +59,8 @@ class TForm1 {
   ~TForm1();
 
   HWND Handle() const { return hwnd_; }
+  // Where the window could not be made (Handle() is null), the system's code of the failure.
+  DWORD CreationError() const { return creation_error_; }
   // Shows the window as the start-up request `show` asks and activates it, Edit1 with the
   // focus and its whole text selected.
   void Show(int show);
@@ -126,11 +117,6 @@ class TForm1 {
    private:
     const TForm1& form_;
   };
-  struct FontDeleter {
-    void operator()(HFONT font) const { DeleteObject(font); }
-  };
-  using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
-
   static void RegisterClasses(HINSTANCE instance, HICON icon);
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   static LRESULT CALLBACK PanelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
@@ -147,7 +133,8 @@ class TForm1 {
   void OnPanelContextMenu(HWND target, LPARAM lparam);
 
   void BuildComponents();
-  void WireField(AdmittingEdit& field, rflevel::Unit u, void (TForm1::*key_press)(HWND, char&));
+  using KeyPressHandler = void (TForm1::*)(HWND, char&);
+  void WireField(AdmittingEdit& field, rflevel::Unit u, KeyPressHandler key_press);
   RECT Scaled(const rflevel::form::Rect& place) const;
   RECT FieldPlace(rflevel::Unit u) const;
   RECT LabelPlace(rflevel::Unit u) const;
@@ -155,7 +142,8 @@ class TForm1 {
   void ChooseFont();
   void ShowIcons();
   int Scale(int pixels) const;
-  void KeyPress(rflevel::Unit u, char& key);
+  // The typed key of the field whose handler is `handler`.
+  void KeyPress(KeyPressHandler handler, char& key);
   bool EditChange(rflevel::Unit u, const std::string& present, const std::string& candidate);
   void MoveFocus(HWND from, bool backward);
   void ShowErrorBox(const std::wstring& text);
@@ -168,6 +156,7 @@ class TForm1 {
   DWORD style_;
   DWORD ex_style_;
   HWND hwnd_ = nullptr;
+  DWORD creation_error_ = 0;
   UniqueFont font_;
   // The icons the window and its task-bar button show where the window's dpi is not the
   // system's; none where it is, for there the class icons are those of the dpi.

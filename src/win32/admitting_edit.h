@@ -5,12 +5,25 @@
 // caret and over its selection, as it would apply the key itself. The numeric keypad's decimal
 // key types the decimal separator in force, whichever of "." and "," the keyboard layout gives
 // it (with the separator ",", keypad "1", decimal, "5" types 1,5); the main keyboard's "." and
-// "," keep their own codes. Every other edit (paste, cut, clear, undo, Delete, Ctrl+Backspace,
-// the editing menu, an input method's result, WM_SETTEXT and EM_REPLACESEL sent by another
-// program) is applied by the control and then put to the edit handler once, with the text
-// before and after it; an edit that does not stand is taken back, so that the text, the caret
-// and the selection are exactly as they were. Copying and moving the caret are not edits, and
-// neither are the program's own writes (SetFieldBytes).
+// "," keep their own codes.
+//
+// Every other edit is put to the edit handler once, with the text before and after it, before
+// the field shows it: paste (WM_PASTE, Ctrl+V, Shift+Insert), cut, clear, Delete,
+// Ctrl+Backspace, WM_SETTEXT and EM_REPLACESEL sent by another program are first made on a
+// scratch copy of the field (a hidden EDIT control of its own, made at the first such edit), so
+// that the field itself takes only an edit that stands. An input method's characters come back
+// to the field as typed ones.
+// Undo (WM_UNDO, EM_UNDO, Ctrl+Z, Alt+Backspace) is the field's own: one step that undoes
+// itself, as the control's is, whose result is judged before it is shown. The editing menu is
+// the system's own, with its commands sent to the field as those messages. What the control
+// still applies by itself (an input method's composition, a message the program does not know)
+// is judged afterwards, and an edit that does not stand is taken back, so that the text, the
+// caret and the selection are exactly as they were.
+//
+// Accessibility clients hear of a field's new value (EVENT_OBJECT_VALUECHANGE) only once the
+// edit stands: from the system's control where it announces its own edits (Windows), else from
+// the field (wine's control announces none). A refused edit is never announced. Copying and
+// moving the caret are not edits, and neither are the program's own writes (SetFieldBytes).
 //
 // Tab and Shift+Tab go to the navigation handler, F1 to the help handler; a right click that
 // enters the field selects its whole text, a left click places the caret.
@@ -24,6 +37,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -84,6 +98,7 @@ class AdmittingEdit {
     std::wstring text;
     DWORD anchor = 0;
     DWORD caret = 0;
+    bool operator==(const EditState&) const = default;
   };
   static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
                                        UINT_PTR id, DWORD_PTR self);
@@ -95,10 +110,19 @@ class AdmittingEdit {
   LRESULT OnRightButtonDown(WPARAM wparam, LPARAM lparam);
   void TypeCharacter(wchar_t unit, LPARAM lparam);
   LRESULT ProcessJudged(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Trial(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Undo();
+  LRESULT OnContextMenu(WPARAM wparam, LPARAM lparam);
+  bool Stands(const EditState& before, const EditState& after);
+  void Apply(const EditState& before, const EditState& after);
   void Judge(const EditState& before);
   void TakeBack(const EditState& before);
   EditState Capture() const;
-  void Restore(const EditState& state);
+  static EditState CaptureOf(HWND edit);
+  void Restore(const EditState& state) const;
+  HWND Scratch();
+  // After an edit of the user's that stands: its undo step, and the announcement.
+  void Stood(const EditState& before, bool typed);
   void Settle();
   void Report(const std::wstring& text) const;
 
@@ -116,6 +140,12 @@ class AdmittingEdit {
   // message whose processing ran nested ones (Ctrl+V sends WM_PASTE) judges only the rest.
   EditState settled_;
   std::uint64_t serial_ = 0;
+  // What undo brings back: the state before the last edit that stood, none after a write of
+  // the program's. A run of typed keys is one step, as in the control.
+  std::optional<EditState> undo_;
+  bool typing_ = false;
+  // The scratch copy of the field, made at the first edit that needs it.
+  HWND scratch_ = nullptr;
 };
 
 }  // namespace rflevel_win32

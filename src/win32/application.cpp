@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "program_icons.h"
 #include "window_object.h"
 
 namespace rflevel_win32 {
@@ -101,6 +102,18 @@ BoxSession* BoxSession::current_ = nullptr;
 
 }  // namespace
 
+RECT PrimaryMonitor() {
+  MONITORINFO primary{};
+  primary.cbSize = sizeof primary;
+  GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary);
+  return primary.rcMonitor;
+}
+
+bool AsksToStartMinimized(int show) {
+  return show == SW_SHOWMINIMIZED || show == SW_MINIMIZE || show == SW_SHOWMINNOACTIVE ||
+         show == SW_FORCEMINIMIZE;
+}
+
 TApplication::TApplication(HINSTANCE instance, const std::wstring& name) : instance_(instance) {
   icon_ = LoadIconW(instance_, L"MAINICON");
   if (icon_ == nullptr) icon_ = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));  // IDI_APPLICATION
@@ -109,15 +122,11 @@ TApplication::TApplication(HINSTANCE instance, const std::wstring& name) : insta
   window_class.lpfnWndProc = &TApplication::WindowProc;
   window_class.hInstance = instance_;
   window_class.hIcon = icon_;
+  window_class.hIconSm = ProgramIcons::ClassSmallIcon(instance_);
   window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
   window_class.lpszClassName = kClassName;
   RegisterClassExW(&window_class);
-  const POINT centre = [] {
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
-    return Centre(info.rcMonitor);
-  }();
+  const POINT centre = Centre(PrimaryMonitor());
   CreateWindowExW(0, kClassName, name.c_str(),
                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS, centre.x,
                   centre.y, 0, 0, nullptr, nullptr, instance_, this);
@@ -140,9 +149,7 @@ std::wstring TApplication::Title() const {
 void TApplication::SetTitle(const std::wstring& title) { SetWindowTextW(hwnd_, title.c_str()); }
 
 void TApplication::Show(int show) {
-  const bool minimized = show == SW_SHOWMINIMIZED || show == SW_MINIMIZE ||
-                         show == SW_SHOWMINNOACTIVE || show == SW_FORCEMINIMIZE;
-  ShowWindow(hwnd_, minimized ? SW_SHOWMINNOACTIVE : SW_SHOWNOACTIVATE);
+  ShowWindow(hwnd_, AsksToStartMinimized(show) ? SW_SHOWMINNOACTIVE : SW_SHOWNOACTIVATE);
 }
 
 // The main window is hidden with the task-bar button's window, and comes back with it, whether

@@ -15,6 +15,11 @@ namespace rflevel_win32 {
 inline constexpr UINT kMoveOnly = SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE;
 static_assert(kMoveOnly == 0x1D);
 
+// The whole rectangle of the primary monitor, in screen coordinates.
+RECT PrimaryMonitor();
+// Whether the start-up request `show` (wWinMain's) asks the program to start minimised.
+bool AsksToStartMinimized(int show);
+
 class TApplication {
  public:
   // Makes the application window, of no size, at the centre of the primary monitor, where the

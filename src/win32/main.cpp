@@ -3,8 +3,8 @@
 // The headers that need <windows.h> first:
 #include <commctrl.h>
 
-#include "Unit1.h"
 #include "application.h"
+#include "program.h"
 #include "rflevel/decimal_separator.h"
 #include "rflevel/floating_point.h"
 
@@ -22,17 +22,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
 
   rflevel_win32::TApplication application(instance, L"rflevel");
   rflevel_win32::Application = &application;
-  rflevel_win32::TForm1 form(application);
-  rflevel_win32::Form1 = &form;
-  application.SetMainWindow(form.Handle());
-  form.Show(show);
-
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  // The loop ends when the main window closes, in whatever way; that is a normal end.
+  const int code = rflevel_win32::RunMainWindow(application, show);
   if (running != nullptr) CloseHandle(running);
-  return 0;
+  return code;
 }

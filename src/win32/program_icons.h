@@ -4,9 +4,10 @@
 //   ProgramIcons icons(instance, 144);  // at 150 %: the 48 pixel image and a 24 pixel one
 //   icons.ShowOn(window);               // WM_SETICON, large and small
 //   ProgramIcons::Withdraw(window);     // the window's class icons again
-// At the system's dpi, where every window is made, a window shows its class icons: the class
-// of the main window takes ClassSmallIcon, and a class given only the large icon gets the small
-// image of the same resource from the system.
+// At the system's dpi, where every window is made, a window shows its class icons: the classes
+// of the application window and of the main window take ClassSmallIcon, loaded once for both
+// (a class given only the large icon would have the system make its small image again, which
+// costs a start under wine a millisecond).
 // Where the program carries no MAINICON, the icons are the system's application icon.
 #ifndef RFLEVEL_WIN32_PROGRAM_ICONS_H_
 #define RFLEVEL_WIN32_PROGRAM_ICONS_H_

@@ -69,13 +69,7 @@ constexpr std::array<FieldRow, rflevel::kUnitCount> kFieldRows = {{
 }};
 
 // A unit's row is the one at the unit's index.
-constexpr bool RowsInUnitOrder() {
-  for (std::size_t i = 0; i < rflevel::kUnitCount; ++i) {
-    if (kFieldRows[i].unit != rflevel::kUnits[i]) return false;
-  }
-  return true;
-}
-static_assert(RowsInUnitOrder());
+static_assert(rflevel::form::InUnitOrder(kFieldRows));
 
 const FieldRow& RowOf(Unit u) { return kFieldRows[rflevel::Index(u)]; }
 

@@ -8,10 +8,11 @@
 #include <QStyleOptionFrame>
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
-#include "rflevel/form/form.h"
-#include "rflevel/number_display.h"
+#include "rflevel/form/window_font.h"
 
 namespace {
 
@@ -26,26 +27,39 @@ QFont WithFace(const QFont& base, const QString& face, int pixel_size) {
   return font;
 }
 
-bool Fits(const QFont& font, int room, QChar separator) {
-  return std::ceil(WidestDisplayTextWidth(font, separator)) <= room;
+QString Face(std::string_view face) {
+  return QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size()));
 }
+
+// Measures the form's faces with Qt's fonts, in a field with `room` pixels.
+class QtFontProbe final : public rflevel::form::FontProbe {
+ public:
+  QtFontProbe(const QFont& base, int room, QChar separator)
+      : base_(base), room_(room), separator_(separator) {}
+  bool Installed(std::string_view face) override { return QFontDatabase::hasFamily(Face(face)); }
+  double Spare(std::string_view face, int pixel_height) override {
+    return room_ -
+           std::ceil(WidestDisplayTextWidth(WithFace(base_, Face(face), pixel_height), separator_));
+  }
+
+ private:
+  QFont base_;
+  int room_;
+  QChar separator_;
+};
 
 }  // namespace
 
 QStringList WindowFontFaces() {
-  return {QString::fromLatin1(rflevel::form::kFontFace), QStringLiteral("Liberation Sans Narrow"),
-          QStringLiteral("Arial Narrow"), QStringLiteral("Nimbus Sans Narrow"),
-          QStringLiteral("DejaVu Sans Condensed")};
+  QStringList faces;
+  for (const std::string_view face : rflevel::form::kWindowFontFaces) faces.append(Face(face));
+  return faces;
 }
 
 QStringList WidestDisplayTexts(QChar separator) {
   QStringList texts;
-  for (char digit = '0'; digit <= '9'; ++digit) {
-    const QChar d = QLatin1Char(digit);
-    const QString text =
-        QStringLiteral("-") + d + separator + QString(14, d) + QStringLiteral("E-") + QString(4, d);
-    Q_ASSERT(text.size() == rflevel::kMaxDisplayLength);
-    texts.append(text);
+  for (const std::string& text : rflevel::form::WidestDisplayTexts(separator.toLatin1())) {
+    texts.append(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
   }
   return texts;
 }
@@ -53,11 +67,11 @@ QStringList WidestDisplayTexts(QChar separator) {
 qreal WidestDisplayTextWidth(const QFont& font, QChar separator) {
   const QFontMetricsF metrics(font);
   qreal widest = 0;
-  for (const QChar s : {QChar(QLatin1Char('.')), QChar(QLatin1Char(',')), separator}) {
-    for (const QString& text : WidestDisplayTexts(s)) {
-      const qreal ink = metrics.boundingRect(text).right();
-      widest = std::max({widest, metrics.horizontalAdvance(text), ink});
-    }
+  for (const std::string& bytes :
+       rflevel::form::WidestDisplayTextsOfEverySeparator(separator.toLatin1())) {
+    const QString text = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    const qreal ink = metrics.boundingRect(text).right();
+    widest = std::max({widest, metrics.horizontalAdvance(text), ink});
   }
   return widest;
 }
@@ -78,29 +92,13 @@ int FieldTextRoom(const QLineEdit& field) {
 
 QFont ChooseWindowFont(const QFont& base, const QStringList& faces, int pixel_size, int room,
                        QChar separator) {
-  QStringList installed;
-  for (const QString& face : faces) {
-    if (!QFontDatabase::hasFamily(face)) continue;
-    const QFont font = WithFace(base, face, pixel_size);
-    if (Fits(font, room, separator)) return font;
-    installed.append(face);
-  }
-  // None fits at the layout's size: the narrowest face, as large as it fits.
-  installed.append(base.family());
-  std::optional<QFont> narrowest;
-  qreal narrowest_width = 0;
-  for (const QString& face : installed) {
-    const QFont font = WithFace(base, face, pixel_size);
-    const qreal width = WidestDisplayTextWidth(font, separator);
-    if (!narrowest || width < narrowest_width) {
-      narrowest = font;
-      narrowest_width = width;
-    }
-  }
-  QFont font = *narrowest;
-  while (font.pixelSize() > rflevel::form::kSmallestFontPixelHeight &&
-         !Fits(font, room, separator)) {
-    font.setPixelSize(font.pixelSize() - 1);
-  }
-  return font;
+  std::vector<std::string> names;
+  for (const QString& face : faces) names.push_back(face.toStdString());
+  names.push_back(base.family().toStdString());
+  const std::vector<std::string_view> tried(names.begin(), names.end());
+  QtFontProbe probe(base, room, separator);
+  const auto chosen = rflevel::form::ChooseWindowFont(probe, tried, pixel_size,
+                                                      rflevel::form::kSmallestFontPixelHeight);
+  if (!chosen) return WithFace(base, base.family(), pixel_size);
+  return WithFace(base, Face(chosen->face), chosen->pixel_height);
 }

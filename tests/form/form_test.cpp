@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "rflevel/decimal_separator.h"
 #include "rflevel/fault.h"
@@ -28,6 +30,23 @@ TEST(Form, HasTheProgramsTextsAndSizes) {
   EXPECT_EQ(std::string_view(kFontFace), "MS Sans Serif");
   EXPECT_EQ(kFontPixelHeight, 11);
   EXPECT_EQ(kSmallestFontPixelHeight, 8);
+}
+
+TEST(Form, TellsWhetherAWindowsTableOfFieldsIsInUnitOrder) {
+  struct FieldRow {
+    Unit unit;
+  };
+  constexpr std::array<FieldRow, kUnitCount> in_order = {{{Unit::kDbMicrovolt},
+                                                          {Unit::kDbMillivolt},
+                                                          {Unit::kDbm},
+                                                          {Unit::kDbw},
+                                                          {Unit::kMicrovolt},
+                                                          {Unit::kMilliwatt}}};
+  static_assert(InUnitOrder(in_order));
+  std::array<FieldRow, kUnitCount> swapped = in_order;
+  std::swap(swapped[3], swapped[4]);
+  EXPECT_FALSE(InUnitOrder(swapped));
+  EXPECT_FALSE(InUnitOrder(std::array<FieldRow, 1>{{{Unit::kDbMicrovolt}}}));
 }
 
 TEST(Form, LaysOutEachFieldAndLabelWhereTheLayoutPutsThem) {

@@ -3,8 +3,11 @@
 // conversion core itself, where the core's own tests pin them to the digit.
 #include <windows.h>
 // The headers that need <windows.h> first:
+#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <oleacc.h>
+
+#include <utility>
 
 #include "rflevel/decimal_separator.h"
 #include "wide_text.h"
@@ -49,6 +52,70 @@ HRESULT SetAccessibleValue(HWND field, const wchar_t* text) {
   accessible->Release();
   return result;
 }
+
+// The changes of a field's value that an accessibility client's WinEvent hook sees, counted
+// until taken.
+class ValueChanges {
+ public:
+  explicit ValueChanges(HWND field) : field_(field) {
+    current_ = this;
+    hook_ = SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr,
+                            &ValueChanges::Seen, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  }
+  ValueChanges(const ValueChanges&) = delete;
+  ValueChanges& operator=(const ValueChanges&) = delete;
+  ~ValueChanges() {
+    UnhookWinEvent(hook_);
+    current_ = nullptr;
+  }
+  bool Hooked() const { return hook_ != nullptr; }
+  // The changes seen since the last call, once the events waiting have been delivered.
+  int Take() {
+    Pump();
+    return std::exchange(count_, 0);
+  }
+
+ private:
+  static void CALLBACK Seen(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG child, DWORD,
+                            DWORD) {
+    if (current_ != nullptr && hwnd == current_->field_ && object == OBJID_CLIENT &&
+        child == CHILDID_SELF) {
+      ++current_->count_;
+    }
+  }
+  static ValueChanges* current_;
+  HWND field_;
+  HWINEVENTHOOK hook_ = nullptr;
+  int count_ = 0;
+};
+ValueChanges* ValueChanges::current_ = nullptr;
+
+// The changes of a field's text that the field itself reports to its parent (EN_CHANGE), which
+// it does whenever its text changes, however briefly.
+class TextChanges {
+ public:
+  explicit TextChanges(HWND field) : field_(field), parent_(GetParent(field)) {
+    SetWindowSubclass(parent_, &TextChanges::Proc, 1, reinterpret_cast<DWORD_PTR>(this));
+  }
+  TextChanges(const TextChanges&) = delete;
+  TextChanges& operator=(const TextChanges&) = delete;
+  ~TextChanges() { RemoveWindowSubclass(parent_, &TextChanges::Proc, 1); }
+  int Take() { return std::exchange(count_, 0); }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                               DWORD_PTR self) {
+    auto* changes = reinterpret_cast<TextChanges*>(self);
+    if (message == WM_COMMAND && HIWORD(wparam) == EN_CHANGE &&
+        reinterpret_cast<HWND>(lparam) == changes->field_) {
+      ++changes->count_;
+    }
+    return DefSubclassProc(hwnd, message, wparam, lparam);
+  }
+  HWND field_;
+  HWND parent_;
+  int count_ = 0;
+};
 
 class FieldsTest : public MainWindowTest {
  protected:
@@ -449,6 +516,113 @@ TEST_F(FieldsTest, AnEditThroughTheAccessibleValueIsJudgedLikeAnyEdit) {
   EXPECT_EQ(form_->Edit1.Text(), L"25");
   EXPECT_EQ(AccessibleValue(edit), L"25");
   CoUninitialize();
+}
+
+// --- what an accessibility client hears ---
+
+TEST_F(FieldsTest, AnEditThatStandsIsAnnouncedOnceAndARefusedOneNever) {
+  const struct {
+    const char* name;
+    void (*prepare)(AdmittingEdit& f);
+    void (*edit)(HWND f);
+    const wchar_t* left;  // the field's text afterwards
+  } edits[] = {
+      {"typed, admitted", nullptr, [](HWND f) { SendMessageW(f, WM_CHAR, L'3', 1); }, L"123"},
+      {"typed, refused", nullptr, [](HWND f) { SendMessageW(f, WM_CHAR, L'x', 1); }, L"12"},
+      {"pasted, admitted", [](AdmittingEdit&) { SetClipboardText(L"0"); },
+       [](HWND f) { SendMessageW(f, WM_PASTE, 0, 0); }, L"120"},
+      {"pasted, refused", [](AdmittingEdit&) { SetClipboardText(L"abc"); },
+       [](HWND f) { SendMessageW(f, WM_PASTE, 0, 0); }, L"12"},
+      {"Ctrl+V, refused", [](AdmittingEdit&) { SetClipboardText(L"abc"); },
+       [](HWND f) { SendMessageW(f, WM_CHAR, 0x16, 1); }, L"12"},
+      {"Shift+Insert, refused", [](AdmittingEdit&) { SetClipboardText(L"abc"); },
+       [](HWND f) {
+         HoldShift(true);
+         PressKey(f, VK_INSERT);
+         HoldShift(false);
+       },
+       L"12"},
+      {"set from outside, refused", nullptr,
+       [](HWND f) { SendMessageW(f, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"4x")); }, L"12"},
+      {"replaced from outside, refused", nullptr,
+       [](HWND f) { SendMessageW(f, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"+")); }, L"12"},
+      {"Delete, refused",
+       [](AdmittingEdit& f) {
+         f.SetFieldBytes("1e-5");
+         SendMessageW(f.Handle(), EM_SETSEL, 1, 1);
+       },
+       [](HWND f) { PressKey(f, VK_DELETE); }, L"1e-5"},
+      {"undone, admitted",
+       [](AdmittingEdit& f) {
+         SetClipboardText(L"5");
+         SendMessageW(f.Handle(), WM_PASTE, 0, 0);
+       },
+       [](HWND f) { SendMessageW(f, EM_UNDO, 0, 0); }, L"12"},
+      {"undone, refused",
+       [](AdmittingEdit& f) {
+         f.SetFieldBytes("abc");
+         SendMessageW(f.Handle(), EM_SETSEL, 0, -1);
+         SendMessageW(f.Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"5"));
+       },
+       [](HWND f) { SendMessageW(f, EM_UNDO, 0, 0); }, L"5"},
+      {"Ctrl+Z, refused",
+       [](AdmittingEdit& f) {
+         f.SetFieldBytes("abc");
+         SendMessageW(f.Handle(), EM_SETSEL, 0, -1);
+         SendMessageW(f.Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"5"));
+       },
+       [](HWND f) { SendMessageW(f, WM_CHAR, 0x1a, 1); }, L"5"},
+  };
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.name);
+    form_ = ShowMainWindow();
+    AdmittingEdit& f = form_->Edit1;
+    Type(f, L"12");
+    if (e.prepare != nullptr) e.prepare(f);
+    const std::wstring before = f.Text();
+    ValueChanges heard(f.Handle());
+    ASSERT_TRUE(heard.Hooked());
+    heard.Take();
+    TextChanges shown(f.Handle());
+
+    e.edit(f.Handle());
+
+    EXPECT_EQ(f.Text(), e.left);
+    // Admitted where the text changed, refused where it did not: a refused edit never reached
+    // the field at all.
+    const bool admitted = before != e.left;
+    EXPECT_EQ(heard.Take(), admitted ? 1 : 0);
+    EXPECT_EQ(shown.Take() != 0, admitted);
+  }
+}
+
+TEST_F(FieldsTest, TheEditingMenuIsTheSystemsAndItsPasteIsJudgedBeforeItIsShown) {
+  SetFocus(form_->Edit1.Handle());
+  Type(form_->Edit1, L"12");
+  SetClipboardText(L"abc");
+  ValueChanges heard(form_->Edit1.Handle());
+  heard.Take();
+  TextChanges shown(form_->Edit1.Handle());
+  const auto paste_from_menu = [this] {
+    MenuCatcher menus(L'p');
+    SendMessageW(form_->Edit1.Handle(), WM_CONTEXTMENU,
+                 reinterpret_cast<WPARAM>(form_->Edit1.Handle()), -1);
+    return menus.items;
+  };
+
+  const std::vector<std::vector<std::wstring>> items = paste_from_menu();
+
+  ASSERT_EQ(items.size(), 1u);
+  for (const std::wstring& item : items.front()) std::printf("editing menu: '%ls'\n", item.c_str());
+  EXPECT_EQ(form_->Edit1.Text(), L"12");
+  EXPECT_EQ(heard.Take(), 0);
+  EXPECT_EQ(shown.Take(), 0);
+
+  SetClipboardText(L"5");
+  paste_from_menu();
+
+  EXPECT_EQ(FieldTexts(*form_), CoreTexts(Unit::kDbMicrovolt, 125, L"125"));
+  EXPECT_EQ(heard.Take(), 1);
 }
 
 // --- faults ---

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 #include <oleacc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <ostream>
 #include <vector>
 
+#include "program.h"
 #include "rflevel/form/form.h"
+#include "rflevel/form/window_font.h"
 #include "wide_text.h"
 #include "window_test_support.h"
 
@@ -49,11 +52,15 @@ SIZE ClientSize(HWND hwnd) {
 int WidestTextWidth(HWND field, HFONT font) {
   const HDC dc = GetDC(field);
   const HGDIOBJ old = SelectObject(dc, font);
-  SIZE extent{};
-  GetTextExtentPoint32W(dc, rflevel_win32::kWidestDisplayText, 23, &extent);
+  int widest = 0;
+  for (const std::string& text : rflevel::form::WidestDisplayTextsOfEverySeparator('.')) {
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    widest = std::max(widest, static_cast<int>(extent.cx));
+  }
   SelectObject(dc, old);
   ReleaseDC(field, dc);
-  return extent.cx;
+  return widest;
 }
 
 int FieldTextWidth(HWND field) {
@@ -681,6 +688,76 @@ TEST_F(LayoutTest, MinimisingTheMainWindowMinimisesTheProgramToItsTaskBarButton)
   EXPECT_FALSE(IsWindowVisible(form_->Handle()));
   ShowWindow(rflevel_win32::Application->Handle(), SW_RESTORE);
   Pump();
+}
+
+// Sees each window of the main window's class as the system is about to make it: refuses it,
+// or asks it to close as soon as the message loop runs.
+class MainWindowCreation {
+ public:
+  enum class Then { kRefuse, kClose };
+  explicit MainWindowCreation(Then then) : then_(then) {
+    current_ = this;
+    hook_ = SetWindowsHookExW(WH_CBT, &MainWindowCreation::Hook, nullptr, GetCurrentThreadId());
+  }
+  MainWindowCreation(const MainWindowCreation&) = delete;
+  MainWindowCreation& operator=(const MainWindowCreation&) = delete;
+  ~MainWindowCreation() {
+    UnhookWindowsHookEx(hook_);
+    current_ = nullptr;
+  }
+  int seen = 0;
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam) {
+    if (code == HCBT_CREATEWND && current_ != nullptr) {
+      const auto window = reinterpret_cast<HWND>(wparam);
+      if (ClassOf(window) == L"TForm1") {
+        ++current_->seen;
+        if (current_->then_ == Then::kRefuse) return 1;
+        PostMessageW(window, WM_CLOSE, 0, 0);
+      }
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+  }
+  static MainWindowCreation* current_;
+  Then then_;
+  HHOOK hook_ = nullptr;
+};
+MainWindowCreation* MainWindowCreation::current_ = nullptr;
+
+TEST_F(LayoutTest, AMainWindowThatCannotBeMadeEndsTheRunWithTheErrorBoxAndCodeOne) {
+  int code = -1;
+  {
+    const MainWindowCreation refused(MainWindowCreation::Then::kRefuse);
+    code = rflevel_win32::RunMainWindow(TestApplication(), SW_SHOWNORMAL);
+    EXPECT_EQ(refused.seen, 1);
+  }
+
+  EXPECT_EQ(code, 1);
+  const SeenBox box = OnlyBox();
+  EXPECT_EQ(box.text.rfind(L"rflevel cannot start: its window could not be created", 0), 0u)
+      << rflevel_win32::Utf8FromWide(box.text);
+  EXPECT_TRUE(box.stop_icon);
+  EXPECT_EQ(box.caption, rflevel_win32::Application->Title());
+  EXPECT_TRUE(box.closed);
+  // The window of the fixture is the main window still.
+  EXPECT_EQ(rflevel_win32::Application->MainWindow(), form_->Handle());
+}
+
+TEST_F(LayoutTest, TheRunEndsWithCodeZeroOnceItsMainWindowIsClosed) {
+  const MainWindowCreation closed(MainWindowCreation::Then::kClose);
+
+  EXPECT_EQ(rflevel_win32::RunMainWindow(TestApplication(), SW_SHOWNORMAL), 0);
+
+  EXPECT_EQ(closed.seen, 1);
+  TestApplication().SetMainWindow(form_->Handle());
+}
+
+TEST(NoMainWindowTextTest, NamesTheSystemsErrorWhereItGaveOne) {
+  EXPECT_EQ(rflevel_win32::NoMainWindowText(1400),
+            L"rflevel cannot start: its window could not be created (system error 1400).");
+  EXPECT_EQ(rflevel_win32::NoMainWindowText(0),
+            L"rflevel cannot start: its window could not be created.");
 }
 
 TEST_F(LayoutTest, ClosingTheWindowInAnyWayEndsTheLoopWithCodeZero) {

@@ -296,6 +296,8 @@ MenuCatcher::MenuCatcher(bool choose_first_item) : choose_(choose_first_item) {
   PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
 }
 
+MenuCatcher::MenuCatcher(wchar_t mnemonic) : MenuCatcher(true) { mnemonic_ = mnemonic; }
+
 MenuCatcher::~MenuCatcher() {
   UnhookWindowsHookEx(hook_);
   current_menus = nullptr;
@@ -317,7 +319,9 @@ LRESULT CALLBACK MenuCatcher::Hook(int code, WPARAM wparam, LPARAM lparam) {
         items.emplace_back(text);
       }
       self->items.push_back(items);
-      if (self->choose_) {
+      if (self->mnemonic_ != 0) {
+        PostMessageW(menu_window, WM_CHAR, self->mnemonic_, 1);
+      } else if (self->choose_) {
         PostMessageW(menu_window, WM_KEYDOWN, VK_DOWN, 1);
         PostMessageW(menu_window, WM_KEYDOWN, VK_RETURN, 1);
       } else {

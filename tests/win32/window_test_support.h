@@ -130,6 +130,8 @@ class MainWindowTest : public ::testing::Test {
 class MenuCatcher {
  public:
   explicit MenuCatcher(bool choose_first_item);
+  // Chooses the item whose accelerator character is `mnemonic`, as its key does.
+  explicit MenuCatcher(wchar_t mnemonic);
   MenuCatcher(const MenuCatcher&) = delete;
   MenuCatcher& operator=(const MenuCatcher&) = delete;
   ~MenuCatcher();
@@ -141,6 +143,7 @@ class MenuCatcher {
   static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam);
   HHOOK hook_ = nullptr;
   bool choose_;
+  wchar_t mnemonic_ = 0;
   bool handled_ = false;
 };
 

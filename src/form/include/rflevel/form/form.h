@@ -63,6 +63,17 @@ inline constexpr std::array<Row, kUnitCount> kRows = {{
 }};
 constexpr const Row& RowOf(Unit u) { return kRows[Index(u)]; }
 
+// Whether a window's own table of its fields, each row with its `unit`, lists them in unit
+// order, so that a unit's row is the one at the unit's index.
+template <class FieldRow, std::size_t N>
+constexpr bool InUnitOrder(const std::array<FieldRow, N>& rows) {
+  if (N != kUnitCount) return false;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (rows[i].unit != kUnits[i]) return false;
+  }
+  return true;
+}
+
 // The fields stand kFieldPitch apart; each label starts 8 pixels right of its field's right edge
 // and kLabelDrop lower than the field's top.
 inline constexpr int kFieldLeft = 2;
