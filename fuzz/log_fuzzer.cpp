@@ -3,10 +3,11 @@
 //   byte 0      --from: a unit of the window, another unit, or auto (the unit on the line)
 //   byte 1      how many --to (0 to 3), then one byte for each
 //   byte 2      --format: none, tsv, csv, json or text
-//   byte 3      --delimiter: none (blanks), "," ";" TAB " " "|" ":" or the next byte as -d X
+//   byte 3      --delimiter: none (blanks), "," ";" TAB " " "|" ":", or the next byte as -d X
+//               or as -dX
 //   byte 4      --field: none, N, N,M, N-M, N-, -M, - or N,M- (N and M from the next two bytes)
-//   byte 5      header lines: none, --header-lines N, --header=N, or either with --no-header
-//               (N from the next byte, 0 to 3)
+//   byte 5      header lines: none, --header-lines N, --header=N, either with --no-header,
+//               both, or --header=N then --header (N from the next byte, 0 to 3)
 //   byte 6      bit 0 --replace, bit 1 --decimal-comma, bits 2-4 --invalid (none, fail, warn,
 //               ignore, abort), bit 5 --impedance 75, bit 6 --round-to (from the next byte),
 //               bit 7 two files (the log is cut at the position of the next two bytes)
@@ -195,10 +196,12 @@ std::vector<std::string> CommandLine(Input& in, bool& two_files) {
   if (const unsigned format = in.Byte() % 5u; format > 0) {
     args.push_back("--format=" + std::string(kFormats[format - 1]));
   }
-  const unsigned delimiter = in.Byte() % 8u;
+  const unsigned delimiter = in.Byte() % 9u;
   if (delimiter == 7) {
     args.push_back("-d");
     args.push_back(std::string(1, static_cast<char>(in.Byte())));
+  } else if (delimiter == 8) {
+    args.push_back("-d" + std::string(1, static_cast<char>(in.Byte())));
   } else if (delimiter > 0) {
     args.push_back("--delimiter=" + std::string(kDelimiters[delimiter - 1]));
   }
@@ -211,15 +214,15 @@ std::vector<std::string> CommandLine(Input& in, bool& two_files) {
     args.push_back("--field");
     args.push_back(lists[fields - 1]);
   }
-  const unsigned header = in.Byte() % 5u;
+  const unsigned header = in.Byte() % 7u;
   const std::string count = std::to_string(in.Byte() % 4u);
-  if (header == 1 || header == 3) {
+  if (header == 1 || header == 3 || header == 5) {
     args.push_back("--header-lines");
     args.push_back(count);
-  } else if (header == 2 || header == 4) {
-    args.push_back("--header=" + count);
   }
-  if (header >= 3) args.push_back("--no-header");
+  if (header == 2 || header == 4 || header == 5 || header == 6) args.push_back("--header=" + count);
+  if (header == 3 || header == 4) args.push_back("--no-header");
+  if (header == 6) args.push_back("--header");
   const std::uint8_t flags = in.Byte();
   two_files = (flags & 0x80u) != 0;
   if (flags & 1u) args.push_back("--replace");
