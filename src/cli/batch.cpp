@@ -66,6 +66,10 @@ bool LogConverter::ConvertFile(const std::string& operand) {
   // other end of a pipe gets each row once its line is in, while input that is already
   // there (a file, a full pipe) is read on with no write between.
   LineReader reader(file, [this] { out_.Flush(); });
+  // In place every line is written back, one too long to be kept too: its bytes go out as
+  // they are read, and its message follows.
+  if (options_.replace)
+    reader.PassLongLinesTo([this](std::string_view bytes) { out_.Write(bytes); });
   std::uint64_t number = 0;
   while (const std::optional<LineReader::Line> line = reader.Next()) {
     ConvertLine(*line, name, ++number);
@@ -94,7 +98,7 @@ void LogConverter::ConvertLine(const LineReader::Line& line, const std::string& 
 
 void LogConverter::HeaderLine(const LineReader::Line& line, bool last) {
   if (options_.replace) {
-    if (line.too_long) return Bad("longer than " + std::to_string(kMaxLineLength) + " bytes");
+    if (line.too_long) return KeepTooLong(line);
     return WriteBack(line, line.text);
   }
   // The names row is written once per output: once a file's header gave it, the later files'
@@ -176,7 +180,7 @@ void LogConverter::AppendLine(const LineReader::Line& line) {
 // ---- in place -----------------------------------------------------------------------------
 
 void LogConverter::ReplaceLine(const LineReader::Line& line) {
-  if (line.too_long) return Bad("longer than " + std::to_string(kMaxLineLength) + " bytes");
+  if (line.too_long) return KeepTooLong(line);
   const std::string_view text = line.text;
   if (!options_.fields) {
     if (text.empty()) return WriteBack(line, text);
@@ -270,6 +274,13 @@ void LogConverter::AppendReplacement(std::string_view content, const FieldOutcom
     rest = offset(outcome.unit) + outcome.unit.size();
   }
   replaced_.append(content.substr(rest));
+}
+
+// A line too long to be read: its bytes went out as the reader passed them on; its end and
+// its message follow.
+void LogConverter::KeepTooLong(const LineReader::Line& line) {
+  out_.Write(line.end);
+  Bad("longer than " + std::to_string(kMaxLineLength) + " bytes");
 }
 
 void LogConverter::WriteBack(const LineReader::Line& line, std::string_view text) {

@@ -62,6 +62,7 @@ class LogConverter {
   void ReplaceLine(const LineReader::Line& line);
   void AppendField(std::string_view field, std::string_view content, const FieldOutcome& outcome);
   void AppendReplacement(std::string_view content, const FieldOutcome& outcome);
+  void KeepTooLong(const LineReader::Line& line);
   void WriteBack(const LineReader::Line& line, std::string_view text);
   FieldOutcome ConvertText(std::string_view text);
   // --replace: `number` in `unit` converted to the one unit of --to alone, as ConvertLevel

@@ -106,9 +106,16 @@ bool LineReader::Refill() {
 }
 
 void LineReader::Keep(std::string_view piece) {
-  if (straddling_too_long_) return;
+  if (straddling_too_long_) {
+    if (pass_through_) pass_through_(piece);
+    return;
+  }
   if (straddling_.size() + piece.size() > kMaxLineLength) {
     straddling_too_long_ = true;
+    if (pass_through_) {
+      pass_through_(straddling_);
+      pass_through_(piece);
+    }
     straddling_.clear();
     return;
   }
@@ -120,7 +127,9 @@ LineReader::Line LineReader::Finish(std::string_view text, bool too_long, bool n
   at_start_ = false;
   Line line;
   if (too_long) {
+    // What the line held went to the pass-through, if any: a CR before the LF with it.
     line.too_long = true;
+    line.end = newline ? "\n" : "";
     return line;
   }
   if (first && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {

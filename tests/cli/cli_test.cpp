@@ -921,6 +921,25 @@ TEST_F(BatchFiles, LineLongerThanAMebibyteIsOneBadRowAndTheNextLinesAreRead) {
   EXPECT_EQ(r.status, 1);
 }
 
+TEST_F(BatchFiles, InPlaceALineLongerThanAMebibyteIsWrittenBackAsItWas) {
+  // State: in a CSV log converted in place, a header line and a data line longer than the
+  // reader keeps, one ending in CR LF, the last with no line end, between lines that convert;
+  // a byte-order mark before the first. Expected: every byte of the long lines written back,
+  // each named in a message, the other lines converted, status 1.
+  const std::string long_field(std::size_t{3} << 19, 'x');
+  const std::string header = "\xEF\xBB\xBFname," + long_field + "\n";
+  const std::string middle = "b," + long_field + ",-30\r\n";
+  const std::string last = "d," + long_field;
+  const std::string path = Write("long-in-place", header + "a,-30\n" + middle + "c,-30\n" + last);
+  const ProcessResult r = Cli({"--from", "dBm", "--to", "dBuV", "--field", "2", "-d", ",",
+                               "--header-lines", "1", "--replace", path});
+  EXPECT_TRUE(r.out == header + "a,77\n" + middle + "c,77\n" + last);
+  EXPECT_EQ(r.err, "rflevel-cli: " + path + ":1: longer than 1048576 bytes\n" +
+                       "rflevel-cli: " + path + ":3: longer than 1048576 bytes\n" +
+                       "rflevel-cli: " + path + ":5: longer than 1048576 bytes\n");
+  EXPECT_EQ(r.status, 1);
+}
+
 TEST_F(BatchFiles, LinesAcrossTheReadersPiecesAreWhole) {
   // State: lines of every length around the 64 KiB pieces the file is read in, each a 7 after
   // leading zeros. Action: their dBW and their own column. Expected: every line whole.
