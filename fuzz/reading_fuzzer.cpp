@@ -7,9 +7,14 @@
 //   - a text outside the grammar is unreadable; a readable one has the text's sign, and is
 //     never a NaN or an infinity;
 //   - ReadNumber agrees with TryReadNumber and fails with the message of an unreadable text;
+//   - ReadFieldText's verdict follows the reading: an unreadable text is out of range when it
+//     is written as a number (the grammar with every digit of its exponent), else not a
+//     number; a readable one gives its value rounded to double, a level unless that is
+//     infinite (out of range) or, in a linear unit, zero or below zero;
 //   - a plain decimal number of at most 19 significant digits whose scaling exponent
 //     (exponent - fraction digits) is at most 27 in magnitude reads as the correctly rounded
 //     extended value, which strtold gives in the C locale.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +29,7 @@
 #include "fuzz_check.h"
 #include "level_internal.h"
 #include "rflevel/decimal_separator.h"
+#include "rflevel/field_reading.h"
 #include "rflevel/number_reading.h"
 
 namespace {
@@ -59,7 +65,9 @@ struct Grammar {
   std::int32_t exponent = 0;
 };
 
-Grammar Parse(std::string_view text, char separator) {
+// With `whole_exponent`, the exponent takes every digit that follows it (the text's shape,
+// whatever its value).
+Grammar Parse(std::string_view text, char separator, bool whole_exponent = false) {
   text = text.substr(0, text.find('\0'));
   Grammar g;
   std::size_t i = 0;
@@ -80,8 +88,10 @@ Grammar Parse(std::string_view text, char separator) {
     ++i;
     const char sign = at(i);
     if (sign == '+' || sign == '-') ++i;
-    while (IsDigit(at(i)) && g.exponent < kExponentStop)
+    while (IsDigit(at(i)) && (whole_exponent || g.exponent < kExponentStop)) {
       g.exponent = 10 * g.exponent + (text[i++] - '0');
+      if (whole_exponent) g.exponent = std::min(g.exponent, kExponentStop);  // the shape alone
+    }
     if (sign == '-') g.exponent = -g.exponent;
   }
   while (at(i) == ' ') ++i;
@@ -196,6 +206,35 @@ void CheckWithSeparator(std::string_view text, char separator) {
   if (const std::optional<long double> exact = ExactReading(g)) {
     FUZZ_CHECK(SameValue(value, exact),
                what + ": read as " + Describe(value) + ", correctly rounded " + Describe(exact));
+  }
+
+  using V = rflevel::FieldVerdict;
+  const bool shape = Parse(text, separator, true).matches;
+  for (const rflevel::UnitScale scale :
+       {rflevel::UnitScale::kLogarithmic, rflevel::UnitScale::kLinear}) {
+    const rflevel::FieldReading reading = rflevel::ReadFieldText(text, scale, separator);
+    const bool linear = scale == rflevel::UnitScale::kLinear;
+    V expected = V::kLevel;
+    double level = 0.0;
+    if (text.empty()) {
+      expected = V::kEmpty;
+    } else if (text == "-") {
+      expected = V::kLoneMinus;
+    } else if (!value) {
+      expected = shape ? V::kOutOfRange : V::kNotANumber;
+    } else if (std::isinf(static_cast<double>(*value))) {
+      expected = V::kOutOfRange;
+    } else {
+      level = static_cast<double>(*value);
+      if (linear && level == 0.0) expected = V::kZeroInLinearUnit;
+      if (linear && level < 0.0) expected = V::kBelowZeroInLinearUnit;
+    }
+    FUZZ_CHECK(reading.verdict == expected,
+               what + (linear ? " linear" : " logarithmic") + ": verdict " +
+                   std::to_string(static_cast<int>(reading.verdict)) + ", not " +
+                   std::to_string(static_cast<int>(expected)));
+    FUZZ_CHECK(reading.level == level && std::signbit(reading.level) == std::signbit(level),
+               what + ": level " + Bits(reading.level) + ", not " + Bits(level));
   }
 
   rflevel::SetDecimalSeparator(separator);

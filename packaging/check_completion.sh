@@ -93,8 +93,8 @@ check() {
 }
 
 check "rflevel-cli --f" "--field --format --from"
-check "rflevel-cli --" "-- --delimiter --field --format --from --header --header-lines --help \
---impedance --keys --no-header --to --version"
+check "rflevel-cli --" "-- --decimal-comma --delimiter --field --format --from --header \
+--header-lines --help --impedance --invalid --keys --no-header --replace --round-to --to --version"
 check "rflevel-cli --from " "V W auto dBV dBW dBm dBmV dBpW dBuV dBuW dBμV dBμW mV mW nV nW pW uV \
 uW μV μW"
 check "rflevel-cli --from a" "auto"
@@ -104,7 +104,15 @@ check "rflevel-cli --to u" "uV uW"
 check "rflevel-cli --from dBm --to " "$all_units"
 check "rflevel-cli --to=m" "mV mW"
 check "rflevel-cli --impedance " "50 600 75"
-check "rflevel-cli --from dBm --delimiter " "\$'\\t' ,"
+check "rflevel-cli --from dBm --delimiter " "\$'\\t' ';' ,"
+check "rflevel-cli --from dBm -d " "\$'\\t' ';' ,"
+check "rflevel-cli --from dBm -d ; " "day1 levels.txt log.tsv"
+check "rflevel-cli --from dBm --invalid " "abort fail ignore warn"
+check "rflevel-cli --from dBm --invalid=w" "warn"
+check "rflevel-cli --from dBm --round-to " ""
+check "rflevel-cli --from dBm --round-to 2 " "day1 levels.txt log.tsv"
+check "rflevel-cli --from dBm --header=" ""
+check "rflevel-cli --from dBm --r" "--replace --round-to"
 check "rflevel-cli --impedance 7" "75"
 check "rflevel-cli --from dBm --field " ""
 check "rflevel-cli --from dBm --field 3 " "day1 levels.txt log.tsv"

@@ -10,8 +10,8 @@ set -euo pipefail
 build=${1:?usage: fuzz.sh BUILD_DIR [SECONDS]}
 seconds=${2:-180}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-targets=(reading display panel)
-declare -A max_len=([reading]=8192 [display]=16 [panel]=2048)
+targets=(reading display panel log)
+declare -A max_len=([reading]=8192 [display]=16 [panel]=2048 [log]=4096)
 
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all"
 CC=clang CXX=clang++ cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -82,6 +82,8 @@ bench=(
   xvfb xauth openbox x11-utils libxcb1-dev dbus-daemon dbus-bin
   # rflevel-cli's batch mode beside GNU units, and its peak memory by GNU time
   units time
+  # rflevel-cli's conversion in place beside mawk's
+  mawk
   # the soak benchmark's driver, which types through the X server (XTEST)
   libxcb-xtest0-dev
   # the web page's start-up and keystroke figures, in headless Chromium

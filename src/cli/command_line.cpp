@@ -37,15 +37,38 @@ constexpr std::string_view kHelpText =
     "--from auto      each line, or its --field, writes its unit after the value:\n"
     "                 \"-30 dBm\", \"-30dBm\", \"1.5 mW\"; units may differ from line\n"
     "                 to line. A missing or unknown unit is an error row.\n"
-    "--field N        the level is field N (1 is the first) of each line; the row\n"
-    "                 is the line's fields, unchanged, then the values. Fields are\n"
-    "                 parted by blanks, or by --delimiter.\n"
-    "--delimiter X    the byte X parts the fields (implies --field 1). \",\" reads\n"
-    "                 CSV, with RFC 4180 quotes; --delimiter=$'\\t' reads TSV.\n"
-    "--header-lines N the first N lines of each file are passed through, not\n"
-    "                 converted. With --header (the default) the last of them,\n"
-    "                 followed by the unit names, is the row of names; with\n"
-    "                 --field and no header lines there is no row of names.\n"
+    "--field LIST     the levels are these fields of each line, as numfmt lists\n"
+    "                 them: N, N,M, N-M, N- (N and every later one), -M, - (all),\n"
+    "                 1 being the first. Without --replace, one field: the row is\n"
+    "                 the line's fields, unchanged, then the values. Fields are\n"
+    "                 parted by blanks, or by --delimiter. A message about a field\n"
+    "                 names it and its line.\n"
+    "--replace        writes each line back with each listed field (or the whole\n"
+    "                 line) replaced by its value in the one --to unit, and every\n"
+    "                 other byte as it was: delimiters, quotes, blanks around the\n"
+    "                 value, header lines, CR LF. With --from auto the unit follows,\n"
+    "                 spaced as on the line. A field that does not convert stays.\n"
+    "-d, --delimiter X  the byte X parts the fields (implies --field 1); a field\n"
+    "                 that starts with a double quote is quoted as RFC 4180 has it\n"
+    "                 for CSV. --delimiter=$'\\t' reads TSV.\n"
+    "--header-lines N, --header=N\n"
+    "                 the first N lines of each file are passed through, not\n"
+    "                 converted. With --header (the default) the last of the first\n"
+    "                 file's, with as many fields as the first data row and then\n"
+    "                 the unit names, is the row of names, and the later files'\n"
+    "                 are skipped; with --field and no header lines there is no\n"
+    "                 row of names.\n"
+    "--decimal-comma  reads and writes \",\" as the decimal separator, in every\n"
+    "                 format and whatever the locale: \"-85,00\" (quoted where the\n"
+    "                 delimiter is a comma).\n"
+    "--invalid=MODE   what a line that does not convert does: fail (the default):\n"
+    "                 its message, status 1; abort: its message, then the run\n"
+    "                 stops, status 1; warn: its message, status 0; ignore: no\n"
+    "                 message, status 0. Its row or its field is written as ever.\n"
+    "--round-to N, --round-to Ns\n"
+    "                 writes levels rounded half to even to N decimals (fixed\n"
+    "                 notation, N from 0 to 20), or to N significant digits (as\n"
+    "                 C's %g, N from 1 to 21), rather than the window's texts.\n"
     "--impedance OHMS the exact relations of this resistance: dB\u03BCV = dBm + 90\n"
     "                 + 10 log10(OHMS). Without it, the window's: dB\u03BCV = dBm + 107,\n"
     "                 107 being the exact 106.9897... for 50 ohms rounded; so\n"
@@ -55,7 +78,9 @@ constexpr std::string_view kHelpText =
     "--format FORMAT  text: for people (the default with VALUE UNIT); the rows of\n"
     "                   --from as in tsv, with the names dB\u03BCV, \u03BCV, dB\u03BCW and\n"
     "                   \u03BCW and the decimal separator of the locale.\n"
-    "                 tsv: a TAB between the values (the default with --from).\n"
+    "                 tsv: a TAB between the values (the default with --from);\n"
+    "                   a field of the line that holds a TAB, CR or LF makes its\n"
+    "                   row an error row, since tsv cannot carry it.\n"
     "                 csv: a comma between them, RFC 4180 quoting.\n"
     "                 json: one object a line (JSON Lines), each value a string\n"
     "                   holding the exact text.\n"
@@ -76,9 +101,9 @@ constexpr std::string_view kHelpText =
     "                   set N TEXT    replaces field N's text with TEXT, as a paste\n"
     "                   sep C         makes the byte C the decimal separator\n"
     "                 After each command: a line \"! MESSAGE\" per error box, then\n"
-    "                 the six fields joined by TAB. Empty lines and lines starting\n"
-    "                 with # are skipped. Fields are numbered 1 to 6 in the order\n"
-    "                 above.\n"
+    "                 the six fields joined by TAB, written out at once. Empty\n"
+    "                 lines and lines starting with # are skipped. Fields are\n"
+    "                 numbered 1 to 6 in the order above.\n"
     "-h, --help       shows this text.\n"
     "--version        shows the version.\n"
     "\n"
@@ -107,6 +132,10 @@ enum class Option {
   kField,
   kDelimiter,
   kHeaderLines,
+  kReplace,
+  kDecimalComma,
+  kInvalid,
+  kRoundTo,
 };
 
 struct OptionName {
@@ -128,7 +157,19 @@ constexpr OptionName kOptions[] = {
     {"--field", Option::kField, "a field number"},
     {"--delimiter", Option::kDelimiter, "a delimiter"},
     {"--header-lines", Option::kHeaderLines, "a number of lines"},
+    {"--replace", Option::kReplace, {}},
+    {"--decimal-comma", Option::kDecimalComma, {}},
+    {"--invalid", Option::kInvalid, "a mode"},
+    {"--round-to", Option::kRoundTo, "a rounding"},
 };
+
+std::optional<Invalid> ReadInvalid(std::string_view name) {
+  if (name == "abort") return Invalid::kAbort;
+  if (name == "fail") return Invalid::kFail;
+  if (name == "warn") return Invalid::kWarn;
+  if (name == "ignore") return Invalid::kIgnore;
+  return std::nullopt;
+}
 
 // The --from choice of a unit written on each line.
 constexpr std::string_view kUnitOnLine = "auto";
@@ -142,8 +183,6 @@ std::optional<Format> ReadFormat(std::string_view name) {
   if (name == "json") return Format::kJson;
   return std::nullopt;
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A count of decimal digits only, at most `largest`.
 std::optional<std::size_t> ReadCount(std::string_view text, std::size_t largest) {
@@ -186,9 +225,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, char separato
   bool keys = false;
   bool other_options = false;  // anything but --keys
   bool options_ended = false;
-  bool batch_only = false;  // --field, --delimiter or --header-lines
+  bool batch_only = false;  // --field, --delimiter, --header-lines and the other options of --from
+  bool format_given = false;
+  std::optional<std::size_t> header_count;  // --header=N
+  std::optional<std::size_t> header_lines;  // --header-lines N
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
+    std::string arg = args[i];
     if (options_ended || arg.size() < 2 || arg[0] != '-' || IsDigit(arg[1]) || arg[1] == '.' ||
         arg[1] == separator) {
       options.operands.push_back(arg);
@@ -199,6 +241,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, char separato
       continue;
     }
     if (arg == "-h") return Only(Mode::kHelp);
+    // numfmt's -d X and -dX.
+    if (arg.compare(0, 2, "-d") == 0) {
+      if (arg.size() > 2) {
+        arg = "--delimiter=" + arg.substr(2);
+      } else if (i + 1 < args.size()) {
+        arg = "--delimiter=" + args[++i];
+      } else {
+        return Error("option '-d' needs a delimiter");
+      }
+    }
     const std::size_t equals = arg.find('=');
     const std::string_view name = std::string_view(arg).substr(0, equals);
     const auto known = std::find_if(std::begin(kOptions), std::end(kOptions),
@@ -207,6 +259,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, char separato
       return Error("unknown option " + Quoted(name) + std::string(kSeeHelp));
     }
     std::string value;
+    if (known->option == Option::kHeader && equals != std::string::npos) {
+      // numfmt's --header=N: N header lines (bare --header stays the row of names).
+      const std::optional<std::size_t> lines = ReadCount(arg.substr(equals + 1), kLargestCount);
+      if (!lines) {
+        return Error("cannot read " + Quoted(arg.substr(equals + 1)) +
+                     " as a number of header lines");
+      }
+      if (header_count && *header_count != *lines) return Error("option '--header=N' given twice");
+      header_count = lines;
+      options.header = true;
+      batch_only = true;
+      other_options = true;
+      continue;
+    }
     if (known->value.empty()) {
       if (equals != std::string::npos) {
         return Error("option '" + std::string(name) + "' takes no value");
@@ -255,6 +321,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, char separato
       }
       case Option::kFormat:
         format = ReadFormat(value);
+        format_given = true;
         if (!format) {
           return Error("unknown format " + Quoted(value) + " (use text, tsv, csv or json)");
         }
@@ -273,11 +340,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, char separato
         }
         break;
       case Option::kField: {
-        const std::optional<std::size_t> field = ReadCount(value, kLargestCount);
-        if (!field || *field == 0) {
-          return Error("cannot read " + Quoted(value) + " as a field number (1 is the first)");
-        }
-        options.field = *field;
+        if (options.fields) return Error("option '--field' given twice (list the fields: 4,7-)");
+        options.fields = FieldList::Parse(value);
+        if (!options.fields) return Error(FieldList::ParseError(value));
         batch_only = true;
         break;
       }
@@ -285,18 +350,55 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, char separato
         if (value.size() != 1 || value[0] == '\n') {
           return Error("the delimiter must be one byte, not " + Quoted(value));
         }
+        if (value[0] == '"' || value[0] == '\r') {
+          return Error("the delimiter cannot be " + Quoted(value) +
+                       " (it quotes fields or ends lines)");
+        }
         options.delimiter = value[0];
         batch_only = true;
         break;
       case Option::kHeaderLines: {
         const std::optional<std::size_t> lines = ReadCount(value, kLargestCount);
         if (!lines) return Error("cannot read " + Quoted(value) + " as a number of lines");
-        options.header_lines = *lines;
+        if (header_lines && *header_lines != *lines) {
+          return Error("option '--header-lines' given twice, with different counts");
+        }
+        header_lines = lines;
         batch_only = true;
         break;
       }
+      case Option::kReplace:
+        options.replace = true;
+        batch_only = true;
+        break;
+      case Option::kDecimalComma:
+        options.decimal_comma = true;
+        break;
+      case Option::kInvalid: {
+        const std::optional<Invalid> invalid = ReadInvalid(value);
+        if (!invalid) {
+          return Error("unknown mode " + Quoted(value) +
+                       " for '--invalid' (use abort, fail, warn or ignore)");
+        }
+        options.invalid = *invalid;
+        batch_only = true;
+        break;
+      }
+      case Option::kRoundTo:
+        options.rounding = ParseRounding(value);
+        if (!options.rounding) {
+          return Error("cannot read " + Quoted(value) + " as a rounding (give N decimals, 0 to " +
+                       std::to_string(kMostDecimals) + ", or Ns significant digits, 1 to " +
+                       std::to_string(kMostSignificantDigits) + ": 2 or 4s)");
+        }
+        break;
     }
   }
+  if (header_count && header_lines && *header_count != *header_lines) {
+    return Error("'--header=" + std::to_string(*header_count) + "' and '--header-lines " +
+                 std::to_string(*header_lines) + "' give different counts");
+  }
+  options.header_lines = header_count.value_or(header_lines.value_or(0));
   if (keys) {
     if (other_options || !options.operands.empty()) {
       return Error("'--keys' takes no other option and no operand" + std::string(kSeeHelp));
@@ -304,19 +406,37 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, char separato
     options.mode = Mode::kKeys;
     return {std::move(options), {}};
   }
+  const bool to_given = !options.to.empty();
   if (options.to.empty()) {
     for (Unit u : kUnits) options.to.push_back(AsRfUnit(u));
   }
   if (options.from || options.unit_on_line) {
     options.mode = Mode::kBatch;
-    if (options.delimiter && options.field == 0) options.field = 1;
+    if (options.delimiter && !options.fields) options.fields = FieldList::Parse("1");
+    if (options.replace) {
+      if (!to_given || options.to.size() != 1) {
+        return Error("'--replace' writes one unit in place of each field: give one '--to'" +
+                     std::string(kSeeHelp));
+      }
+      if (format_given) {
+        return Error("'--replace' writes the lines as they are, in no '--format'" +
+                     std::string(kSeeHelp));
+      }
+    } else if (options.fields && !options.fields->Single()) {
+      return Error(
+          "'--field' lists several fields: they are converted in place, with '--replace'"
+          " and one '--to'" +
+          std::string(kSeeHelp));
+    }
     options.format = format.value_or(Format::kTsv);
     if (options.operands.empty()) options.operands.push_back("-");
     return {std::move(options), {}};
   }
   if (batch_only) {
-    return Error("'--field', '--delimiter' and '--header-lines' need '--from'" +
-                 std::string(kSeeHelp));
+    return Error(
+        "'--field', '--delimiter', '--header-lines', '--header=N', '--replace' and "
+        "'--invalid' need '--from'" +
+        std::string(kSeeHelp));
   }
   if (options.operands.size() != 2) {
     return Error("expected VALUE UNIT, --from UNIT [FILE]... or --keys" + std::string(kSeeHelp));
@@ -324,6 +444,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, char separato
   options.mode = Mode::kConvert;
   options.format = format.value_or(Format::kText);
   return {std::move(options), {}};
+}
+
+char RunSeparator(const Options& options, char user) {
+  if (options.decimal_comma) return ',';
+  return options.format == Format::kText ? user : '.';
 }
 
 std::string_view HelpText() { return kHelpText; }

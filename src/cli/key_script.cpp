@@ -137,6 +137,8 @@ ScriptResult RunKeyScript(std::istream& in, std::ostream& out) {
       return {ScriptStatus::kMalformed, "line " + std::to_string(number) + ": " + *error};
     }
     replay.Report(out);
+    // A co-process waits for each answer before it sends the next command.
+    out.flush();
     if (!out) return {ScriptStatus::kOutputFailed, {}};
   }
   if (in.bad()) return {ScriptStatus::kMalformed, "cannot read the commands"};

@@ -74,11 +74,11 @@ std::optional<LineReader::Line> LineReader::Next() {
             static_cast<std::size_t>(static_cast<const char*>(newline) - start);
         begin_ += length + 1;
         if (straddling_.empty() && !straddling_too_long_) {
-          return Finish({start, length}, false);
+          return Finish({start, length}, false, true);
         }
         Keep({start, length});
         served_straddling_ = true;
-        return Finish(straddling_, straddling_too_long_);
+        return Finish(straddling_, straddling_too_long_, true);
       }
       Keep({start, available});
       begin_ = end_;
@@ -86,7 +86,7 @@ std::optional<LineReader::Line> LineReader::Next() {
     if (!Refill()) {
       if (straddling_.empty() && !straddling_too_long_) return std::nullopt;
       served_straddling_ = true;
-      return Finish(straddling_, straddling_too_long_);
+      return Finish(straddling_, straddling_too_long_, false);
     }
   }
 }
@@ -106,24 +106,41 @@ bool LineReader::Refill() {
 }
 
 void LineReader::Keep(std::string_view piece) {
-  if (straddling_too_long_) return;
+  if (straddling_too_long_) {
+    if (pass_through_) pass_through_(piece);
+    return;
+  }
   if (straddling_.size() + piece.size() > kMaxLineLength) {
     straddling_too_long_ = true;
+    if (pass_through_) {
+      pass_through_(straddling_);
+      pass_through_(piece);
+    }
     straddling_.clear();
     return;
   }
   straddling_.append(piece);
 }
 
-LineReader::Line LineReader::Finish(std::string_view text, bool too_long) {
+LineReader::Line LineReader::Finish(std::string_view text, bool too_long, bool newline) {
   const bool first = at_start_;
   at_start_ = false;
-  if (too_long) return {{}, true};
+  Line line;
+  if (too_long) {
+    // What the line held went to the pass-through, if any: a CR before the LF with it.
+    line.too_long = true;
+    line.end = newline ? "\n" : "";
+    return line;
+  }
   if (first && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     text.remove_prefix(kByteOrderMark.size());
+    line.byte_order_mark = true;
   }
-  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-  return {text, false};
+  const bool cr = !text.empty() && text.back() == '\r';
+  if (cr) text.remove_suffix(1);
+  line.text = text;
+  line.end = cr ? (newline ? "\r\n" : "\r") : (newline ? "\n" : "");
+  return line;
 }
 
 }  // namespace rflevel::cli

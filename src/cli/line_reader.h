@@ -12,7 +12,10 @@
 // reader calls the function it was given, so that what has been made of the lines so far can
 // leave first.
 // A line longer than kMaxLineLength bytes is not kept: it is handed over as too long (with no
-// text) once its end is reached, and the lines after it are read as usual.
+// text) once its end is reached, and the lines after it are read as usual. A program that
+// writes lines back as they were gives the reader a pass-through: the bytes of a line too long
+// go there as they are read, whole (a byte-order mark and a CR before the LF included), and
+// the line handed over then has only its LF, or nothing at the end of the file, as its end.
 #ifndef RFLEVEL_CLI_LINE_READER_H_
 #define RFLEVEL_CLI_LINE_READER_H_
 
@@ -22,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace rflevel::cli {
 
@@ -62,10 +66,19 @@ class LineReader {
   struct Line {
     std::string_view text;  // valid until the next call of Next; empty for a line too long
     bool too_long = false;
+    // What was dropped, for a program that writes the line back as it was: the byte-order mark
+    // before the text, and the line end after it ("\n", "\r\n", "\r" or nothing at the end).
+    bool byte_order_mark = false;
+    std::string_view end;
   };
 
   // `before_waiting`, when given, is called before each read that would wait.
   explicit LineReader(InputFile& file, std::function<void()> before_waiting = {});
+
+  // Where the bytes of a line too long go, in order, before the line is handed over.
+  void PassLongLinesTo(std::function<void(std::string_view)> pass_through) {
+    pass_through_ = std::move(pass_through);
+  }
 
   // The next line, or nothing at the end of the file or after a read error (see failed()).
   std::optional<Line> Next();
@@ -74,12 +87,13 @@ class LineReader {
  private:
   bool Refill();
   void Keep(std::string_view piece);
-  Line Finish(std::string_view text, bool too_long);
+  Line Finish(std::string_view text, bool too_long, bool newline);
 
   static constexpr std::size_t kPieceSize = 65536;
 
   InputFile& file_;
   std::function<void()> before_waiting_;
+  std::function<void(std::string_view)> pass_through_;
   std::unique_ptr<char[]> piece_;
   std::size_t begin_ = 0;  // the unread part of the piece: [begin_, end_)
   std::size_t end_ = 0;

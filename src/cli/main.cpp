@@ -7,10 +7,12 @@
 #include "batch.h"
 #include "command_line.h"
 #include "console_io.h"
+#include "field_messages.h"
 #include "key_script.h"
 #include "level_conversion.h"
 #include "output.h"
 #include "rflevel/level.h"
+#include "rounding.h"
 #include "row_format.h"
 #include "string_fields.h"
 #include "unit_argument.h"
@@ -43,11 +45,16 @@ int Convert(const Options& options, Output& out) {
     case Verdict::kConverted:
       break;
     case Verdict::kUnreadable:
+      return Fail(kExitBadUsage, NotANumberMessage(value, options.decimal_comma));
     case Verdict::kOutOfRange:
       return Fail(kExitBadUsage, ProblemMessage(judgement, *unit, value));
     case Verdict::kNoEquivalent:
     case Verdict::kFault:
       return Fail(kExitNoLevel, ProblemMessage(judgement, *unit, value));
+  }
+  if (options.rounding) {
+    RoundTexts(fields, *unit, value, RelationsFor(options.impedance, options.to), options.to,
+               *options.rounding);
   }
   if (options.format == Format::kText) {
     for (RfUnit u : options.to) {
@@ -91,8 +98,7 @@ int Run(const std::vector<std::string>& args) {
   const CommandLine command_line = ParseCommandLine(args, rflevel::DecimalSeparator());
   if (!command_line.options) return Fail(kExitBadUsage, command_line.error);
   const Options& options = *command_line.options;
-  // The machine formats read and write "." whatever the user's settings.
-  if (options.format != Format::kText) rflevel::SetDecimalSeparator('.');
+  rflevel::SetDecimalSeparator(RunSeparator(options, rflevel::DecimalSeparator()));
   switch (options.mode) {
     case Mode::kHelp:
       out.Write(HelpText());

@@ -35,7 +35,8 @@ class Output {
     // A row's texts are short: they are copied into the piece at once, and only a text that
     // does not fit takes the way through Drain.
     if (text.size() <= buffer_.size() - used_) {
-      std::memcpy(buffer_.data() + used_, text.data(), text.size());
+      // An empty view may hold no pointer at all, which memcpy must not be given.
+      if (!text.empty()) std::memcpy(buffer_.data() + used_, text.data(), text.size());
       used_ += text.size();
       return;
     }

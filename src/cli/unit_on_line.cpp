@@ -1,13 +1,14 @@
 #include "unit_on_line.h"
 
+#include "log_fields.h"
+#include "rflevel/number_reading.h"
+
 namespace rflevel::cli {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 bool MayBelongToNumber(char c, char separator) {
-  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == separator || IsBlank(c);
+  return IsDigit(c) || c == '+' || c == '-' || c == '.' || c == separator || IsBlank(c);
 }
 
 std::string_view WithoutTrailingBlanks(std::string_view text) {

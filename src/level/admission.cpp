@@ -1,10 +1,10 @@
 #include "rflevel/admission.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "admission_rules.h"
 #include "rflevel/decimal_separator.h"
+#include "rflevel/field_reading.h"
 #include "rflevel/number_reading.h"
 
 namespace rflevel {
@@ -15,12 +15,10 @@ namespace {
 // admitted key other than backspace reads its text as it stands.
 constexpr char kReadAsItStands = '0';
 
-bool IsLoneMinus(std::string_view text) { return text == "-"; }
-
 }  // namespace
 
 bool IsAdmittedKey(char key, char separator) {
-  return key == kBackspace || key == '-' || key == '.' || (key >= '0' && key <= '9') ||
+  return key == kBackspace || key == '-' || key == '.' || IsDigit(key) ||
          (key == separator && key != kRefusedKey);
 }
 
@@ -45,22 +43,10 @@ std::string InsertionCandidate(std::string_view text, std::string_view inserted,
 }
 
 Propagation ReadCandidate(std::string_view candidate, Unit u, char& key) {
-  if (candidate.empty() || IsLoneMinus(candidate)) return NoValue;
-  const std::optional<long double> value = TryReadNumber(candidate);
-  if (!value) {
-    key = kRefusedKey;
-    return NoValue;
-  }
-  const auto level = static_cast<double>(*value);
-  // A text beyond the double range has no level: it is refused like an unreadable one.
-  if (std::isinf(level)) {
-    key = kRefusedKey;
-    return NoValue;
-  }
-  // Zero has no logarithm: in the linear fields it is an entry still being typed (0.001 mW
-  // starts as "0" and "0."), so it is taken but handed on to nobody.
-  if (IsLinear(u) && level == 0.0) return NoValue;
-  return level;
+  const FieldReading reading = ReadFieldText(candidate, ScaleOf(u));
+  if (!FieldTakes(reading.verdict)) key = kRefusedKey;
+  if (!HandsOnLevel(reading.verdict)) return NoValue;
+  return reading.level;
 }
 
 Admission AdmitEdit(std::string_view current, std::string_view candidate, Unit u) {

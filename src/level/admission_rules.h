@@ -25,9 +25,11 @@ struct Admission {
   Propagation level;   // what the other fields must show, in the field's own unit
 };
 
-// Reads a candidate of a field of unit `u`. `key` is an admitted key; it is set to
-// kRefusedKey when the candidate is unreadable. Returns the level to hand on, or NoValue for
-// an empty text, a lone "-", a zero in uV or mW, and every unreadable text.
+// Reads a candidate of a field of unit `u` by ReadFieldText (field_reading.h). `key` is an
+// admitted key; it is set to kRefusedKey when the field does not take the candidate (not a
+// number, or out of range). Returns the level to hand on (a level, or one below zero in uV or
+// mW), or NoValue for every other verdict: an empty text, a lone "-", a zero in uV or mW, and
+// every text the field refuses.
 Propagation ReadCandidate(std::string_view candidate, Unit u, char& key);
 
 // Judges an edit that turns `current` into `candidate` in a field of unit `u`.

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "extended_format.h"
+#include "rflevel/number_reading.h"
 
 namespace rflevel {
 
@@ -17,7 +18,6 @@ constexpr std::int32_t kExponentStop = 500;  // the digit that reaches this ends
 // Below this the digit string, read as an integer, is still exact in a uint64.
 constexpr std::uint64_t kExactLimit = (std::numeric_limits<std::uint64_t>::max() - 9) / 10;
 
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr int DigitValue(char c) { return c - '0'; }
 
 // The mantissa and exponent of a readable text, before any arithmetic.
@@ -31,11 +31,17 @@ struct Parsed {
   std::int64_t scale = 0;           // exponent - fraction digits
 };
 
+// How far an exponent's digits are taken: up to the digit that brings it to kExponentStop (the
+// reading), or all of them (whether the text is written as a number at all, however long its
+// exponent: see field_reading.cpp).
+enum class ExponentDigits { kUpToTheStop, kAll };
+
 // One pass over the text by the grammar, with plain pointer steps: `c` is the byte under the
 // cursor, and a byte 0 stands for the end as well as the end itself, so that every test below
 // sees the end as a byte that is no blank, sign, digit or mark. The separator is compared only
 // away from the end (it may be passed as 0). The digits accumulate as an integer while every
 // step v = v * 10 + d stays exact in a uint64.
+template <ExponentDigits kDigits = ExponentDigits::kUpToTheStop>
 [[gnu::always_inline]] inline bool Parse(std::string_view text, char separator, Parsed& p) {
   const char* s = text.data();
   const char* const end = s + text.size();
@@ -85,7 +91,10 @@ struct Parsed {
     while (IsDigit(c)) {
       exponent = 10 * exponent + DigitValue(c);
       c = at(++s);
-      if (exponent >= kExponentStop) break;
+      if (exponent >= kExponentStop) {
+        if constexpr (kDigits == ExponentDigits::kUpToTheStop) break;
+        exponent = kExponentStop;  // the value no longer matters, only the digits' run
+      }
     }
     if (sign == '-') exponent = -exponent;
   }

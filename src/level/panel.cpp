@@ -64,6 +64,10 @@ UpdateOutcome EditField(FieldAccess& fields, Unit u, std::string_view candidate)
   return Update(fields, u, admission.apply, admission.level);
 }
 
+UpdateOutcome HandOn(FieldAccess& fields, Unit u, double level) {
+  return Update(fields, u, true, level);
+}
+
 UpdateOutcome EditField(FieldAccess& fields, Unit u, std::string_view present,
                         std::string_view candidate) {
   BeforeEdit before(fields, u, present);

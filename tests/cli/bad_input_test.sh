@@ -108,7 +108,8 @@ echo "$header" >"$work/header.expected"
 
 if [ -z "${RFLEVEL_CLI_WINDOWS:-}" ]; then
 fresh; run '>"$work/out"' $'\xff\xfe' dBm
-expect "a value of bytes that are not UTF-8 is shown escaped" 2 "cannot read ''\$'\\377\\376' as a level"
+expect "a value of bytes that are not UTF-8 is shown escaped" 2 \
+  "cannot read ''\$'\\377\\376' as a level: not a number"
 
 fresh; run '>"$work/out"' --from dBm $'no\033]0;such\afile'
 expect "a file name with terminal controls is shown escaped" 1 \
@@ -233,7 +234,7 @@ expect "a field beyond any line" 1 "(standard input):1: no field 1000000000 (the
   "$work/far.expected"
 
 printf '"\n' >"$work/in"
-printf ',a quoted field does not end on its line\n' >"$work/open.expected"
+printf '"""",,a quoted field does not end on its line\n' >"$work/open.expected"
 fresh; run '<"$work/in" >"$work/out"' --from dBm --delimiter , --format csv --to dBuV
 expect "a quote that never closes" 1 "(standard input):1: a quoted field does not end on its line" \
   "$work/open.expected"
@@ -242,14 +243,15 @@ printf '\xff\xfe\n' >"$work/in"
 { echo "$header"; printf '\t\t\t\t\t\tcannot read the line as a level\n'; } >"$work/utf8.expected"
 fresh; run '<"$work/in" >"$work/out"' --from dBm
 expect "a line of bytes that are not UTF-8 is shown escaped" 1 \
-  "(standard input):1: cannot read ''\$'\\377\\376' as a level" "$work/utf8.expected"
+  "(standard input):1: cannot read ''\$'\\377\\376' as a level: not a number" \
+  "$work/utf8.expected"
 
 # A line that would clear the screen, retitle the terminal and ring its bell: stderr shows
 # it escaped and holds no control byte at all.
 printf '\033[2J\033]0;x\a\n' >"$work/in"
 fresh; run '<"$work/in" >"$work/out"' --from dBm
 expect "a line of terminal controls is shown escaped" 1 \
-  "(standard input):1: cannot read ''\$'\\033''[2J'\$'\\033'']0;x'\$'\\a' as a level" \
+  "(standard input):1: cannot read ''\$'\\033''[2J'\$'\\033'']0;x'\$'\\a' as a level: not a number" \
   "$work/utf8.expected"
 if LC_ALL=C grep -q '[[:cntrl:]]' <(tr -d '\n' <"$work/err"); then
   bad "no control byte on stderr" "$(od -c "$work/err" | head -3)"

@@ -211,9 +211,12 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     "unknown unit 'volt' (use dBuV, dBmV, dBm, dBW, uV, mW, V, mV, nV, dBV, W, uW, "
                     "nW, pW, dBuW or dBpW)"},
-        FailureCase{"UnreadableValue", {"1,5", "dBm"}, 2, "cannot read '1,5' as a level"},
-        FailureCase{"EmptyValue", {"", "dBm"}, 2, "cannot read '' as a level"},
-        FailureCase{"LoneMinus", {"-", "dBm"}, 2, "cannot read '-' as a level"},
+        FailureCase{"UnreadableValue",
+                    {"1,5", "dBm"},
+                    2,
+                    "cannot read '1,5' as a level: a decimal comma (read it with --decimal-comma)"},
+        FailureCase{"EmptyValue", {"", "dBm"}, 2, "cannot read '' as a level: empty"},
+        FailureCase{"LoneMinus", {"-", "dBm"}, 2, "cannot read '-' as a level: no value"},
         FailureCase{
             "BeyondTheDoubleRange", {"1e309", "dBm"}, 2, "1e309 is beyond the range of a level"},
         FailureCase{
@@ -225,11 +228,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"BigNumberWithSomethingAfterItIsUnreadable",
                     {"1e4000x", "dBm"},
                     2,
-                    "cannot read '1e4000x' as a level"},
+                    "cannot read '1e4000x' as a level: not a number"},
         FailureCase{"ExponentWithoutMantissaIsUnreadable",
                     {"e4000", "dBm"},
                     2,
-                    "cannot read 'e4000' as a level"},
+                    "cannot read 'e4000' as a level: not a number"},
         FailureCase{"ZeroMicrovolts", {"0", "uV"}, 1, "a voltage must be above zero"},
         FailureCase{"NegativeZeroMilliwatts", {"-.", "mW"}, 1, "a power must be above zero"},
         FailureCase{"NegativeMicrovoltsNameTheRuleAndTheFault",
@@ -243,11 +246,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"TerminalControlsInTheValueAreEscaped",
                     {"\x1b[2J\x07", "dBm"},
                     2,
-                    "cannot read ''$'\\033''[2J'$'\\a' as a level"},
+                    "cannot read ''$'\\033''[2J'$'\\a' as a level: not a number"},
         FailureCase{"C1ControlsAndAQuoteAreEscaped",
                     {"1\xC2\x9B'", "dBm"},
                     2,
-                    "cannot read '1'$'\\302\\233'''\\''' as a level"},
+                    "cannot read '1'$'\\302\\233'''\\''' as a level: not a number"},
         FailureCase{"MilliwattOutputOverflows", {"49428", "dBuV"}, 1, "Floating point overflow."},
         FailureCase{
             "WholeNegativeExponentOverflows", {"-98660", "dBuV"}, 1, "Floating point overflow."}),
@@ -299,16 +302,19 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FieldWithoutFrom",
                     {"--field", "2", "1", "dBm"},
                     2,
-                    "'--field', '--delimiter' and '--header-lines' need '--from' (see "
+                    "'--field', '--delimiter', '--header-lines', '--header=N', '--replace' and "
+                    "'--invalid' need '--from' (see "
                     "rflevel-cli --help)"},
         FailureCase{"FieldZero",
                     {"--from", "dBm", "--field", "0"},
                     2,
-                    "cannot read '0' as a field number (1 is the first)"},
+                    "cannot read '0' as a list of fields: '0' is no field number (1 is the first, "
+                    "at most 1000000000)"},
         FailureCase{"FieldNotANumber",
-                    {"--from", "dBm", "--field=-1"},
+                    {"--from", "dBm", "--field=x"},
                     2,
-                    "cannot read '-1' as a field number (1 is the first)"},
+                    "cannot read 'x' as a list of fields: 'x' is no field number (1 is the first, "
+                    "at most 1000000000)"},
         FailureCase{"DelimiterOfTwoBytes",
                     {"--from", "dBm", "--delimiter", "ab"},
                     2,
@@ -464,9 +470,9 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     "option '--format' needs a format"},
         FailureCase{"ValueForAnOptionWithout",
-                    {"--header=yes", "5", "dBm"},
+                    {"--no-header=yes", "5", "dBm"},
                     2,
-                    "option '--header' takes no value"},
+                    "option '--no-header' takes no value"},
         FailureCase{"UnknownFormat",
                     {"--format=xml", "5", "dBm"},
                     2,
@@ -494,7 +500,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnreadableValueInAMachineFormat",
                     {"--format=tsv", "1,5", "dBm"},
                     2,
-                    "cannot read '1,5' as a level"},
+                    "cannot read '1,5' as a level: a decimal comma (read it with --decimal-comma)"},
         FailureCase{"FaultInAMachineFormatPrintsNoRow",
                     {"--format=csv", "0", "uV"},
                     1,
@@ -597,7 +603,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "0\n",
                   kMinus30Dbm + kUnreadableRow,
                   {"(standard input):2: cannot read '\xEF\xBB\xBF"
-                   "0' as a level"}},
+                   "0' as a level: not a number"}},
         BatchCase{"EveryKindOfBadLine",
                   {"--from", "mW", "--no-header", "--to", "dBm"},
                   "1\nabc\n1,5\n-\n 1 x\n0\n-.\n-1\n1e4933\n \n\t1\n1\n",
@@ -613,17 +619,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "\tcannot read the line as a level\n"
                   "\tcannot read the line as a level\n"
                   "0\t\n",
-                  {"(standard input):2: cannot read 'abc' as a level",
-                   "(standard input):3: cannot read '1,5' as a level",
-                   "(standard input):4: cannot read '-' as a level",
-                   "(standard input):5: cannot read ' 1 x' as a level",
+                  {"(standard input):2: cannot read 'abc' as a level: not a number",
+                   "(standard input):3: cannot read '1,5' as a level: a decimal comma (read it "
+                   "with --decimal-comma)",
+                   "(standard input):4: cannot read '-' as a level: no value",
+                   "(standard input):5: cannot read ' 1 x' as a level: not a number",
                    "(standard input):6: a power must be above zero",
                    "(standard input):7: a power must be above zero",
                    "(standard input):8: a power must be above zero: Invalid floating point "
                    "operation.",
                    "(standard input):9: 1e4933 is beyond the range of a level",
-                   "(standard input):10: cannot read ' ' as a level",
-                   "(standard input):11: cannot read ''$'\\t''1' as a level"}},
+                   "(standard input):10: cannot read ' ' as a level: blanks only",
+                   "(standard input):11: cannot read ''$'\\t''1' as a level: not a number"}},
         BatchCase{"OverflowInTheLastFieldDropsTheWholeRow",
                   {"--from", "dBuV", "--no-header"},
                   "49428\n-98660\n1\n",
@@ -639,15 +646,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "\t\t\t\t\t\tthe number is beyond the range of a level\n",
                   {"(standard input):1: 1e309 is beyond the range of a level",
                    "(standard input):2: -1e05000 is beyond the range of a level"}},
-        BatchCase{"TerminalControlsAndBadUtf8InALineAreEscaped",
-                  {"--from", "dBm", "--no-header", "--to", "dBm"},
-                  "\x1b[2J\n\x1b]0;t\x07\n\xCE\xBC\x9b\xC0\xAF\xED\xA0\x80\n",
-                  "\tcannot read the line as a level\n\tcannot read the line as a level\n"
-                  "\tcannot read the line as a level\n",
-                  {"(standard input):1: cannot read ''$'\\033''[2J' as a level",
-                   "(standard input):2: cannot read ''$'\\033'']0;t'$'\\a' as a level",
-                   "(standard input):3: cannot read '\u03BC'$'\\233\\300\\257\\355\\240\\200' "
-                   "as a level"}},
+        BatchCase{
+            "TerminalControlsAndBadUtf8InALineAreEscaped",
+            {"--from", "dBm", "--no-header", "--to", "dBm"},
+            "\x1b[2J\n\x1b]0;t\x07\n\xCE\xBC\x9b\xC0\xAF\xED\xA0\x80\n",
+            "\tcannot read the line as a level\n\tcannot read the line as a level\n"
+            "\tcannot read the line as a level\n",
+            {"(standard input):1: cannot read ''$'\\033''[2J' as a level: not a number",
+             "(standard input):2: cannot read ''$'\\033'']0;t'$'\\a' as a level: not a number",
+             "(standard input):3: cannot read '\u03BC'$'\\233\\300\\257\\355\\240\\200' "
+             "as a level: not a number"}},
         BatchCase{"NulByteMakesTheLineBad",
                   {"--from", "dBm", "--no-header"},
                   std::string("-30\n0\0"
@@ -664,13 +672,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--from", "dBm", "--to", "mW", "--to", "dBuV"},
                   "-30\nx\n",
                   "mW\tdBuV\terror\n0.001\t77\t\n\t\tcannot read the line as a level\n",
-                  {"(standard input):2: cannot read 'x' as a level"}},
+                  {"(standard input):2: cannot read 'x' as a level: not a number"}},
         BatchCase{"Csv",
                   {"--from", "dBm", "--format", "csv"},
                   "-30\n\nx\n",
                   "dBuV,dBmV,dBm,dBW,uV,mW,error\n77,17,-30,-60,7079.45784384138,0.001,\n"
                   ",,,,,,\n,,,,,,cannot read the line as a level\n",
-                  {"(standard input):3: cannot read 'x' as a level"}},
+                  {"(standard input):3: cannot read 'x' as a level: not a number"}},
         BatchCase{"Json",
                   {"--from", "uV", "--format=json", "--to", "dBuV", "--to", "mW"},
                   "1\n\n0\n1e5\n",
@@ -744,7 +752,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "{\"header\":[\"t\",\"l\"]}\n{\"fields\":[\"12:00\",\"-30\"],\"dBuV\":\"77\"}\n"
                   "{\"fields\":[\"12:01\",\"n/a\"],\"error\":\"cannot read the line as a level\"}\n"
                   "{\"fields\":[\"12:02\",\"\"]}\n{}\n",
-                  {"(standard input):3: cannot read 'n/a' as a level"}},
+                  {"(standard input):3: field 2: cannot read 'n/a' as a level: no value"}},
         BatchCase{"AnEmptyFieldIsAnEmptyRowWithItsFields",
                   {"--from", "dBm", "--delimiter", ",", "--field", "2", "--format", "csv", "--to",
                    "dBuV"},
@@ -756,14 +764,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "12:00 -30\n",
                   "12:00,-30,,no field 3\n",
                   {"(standard input):1: no field 3 (the line has 2)"}},
-        BatchCase{
-            "AQuotedFieldLeftOpen",
-            {"--from", "dBm", "--delimiter", ",", "--field", "2", "--format", "csv", "--to",
-             "dBuV"},
-            "\"a,-30\n-30,x\n",
-            ",a quoted field does not end on its line\n-30,x,,cannot read the line as a level\n",
-            {"(standard input):1: a quoted field does not end on its line",
-             "(standard input):2: cannot read 'x' as a level"}}),
+        BatchCase{"AQuotedFieldLeftOpen",
+                  {"--from", "dBm", "--delimiter", ",", "--field", "2", "--format", "csv", "--to",
+                   "dBuV"},
+                  "\"a,-30\n-30,x\n",
+                  "\"\"\"a,-30\",,a quoted field does not end on its line\n"
+                  "-30,x,,cannot read the line as a level\n",
+                  {"(standard input):1: a quoted field does not end on its line",
+                   "(standard input):2: field 2: cannot read 'x' as a level: not a number"}}),
     [](const auto& c) { return std::string(c.param.name); });
 
 // The other units beside the window's six leave the six texts as the window writes them.
@@ -802,7 +810,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "\tcannot read the line as a level\n\tunknown unit\n",
                   {"(standard input):1: unknown unit 'dbm' (did you mean dBm?)",
                    "(standard input):2: no unit after '-30'",
-                   "(standard input):3: cannot read '' as a level",
+                   "(standard input):3: cannot read 'dBm' as a level: not a number",
                    "(standard input):4: unknown unit 'Vrms' (use dBuV, dBmV, dBm, dBW, uV, mW, V, "
                    "mV, nV, dBV, W, uW, nW, pW, dBuW or dBpW)"}},
         BatchCase{"TheGivenUnitsColumnIsTheNumberRead",
@@ -865,7 +873,7 @@ TEST_F(BatchFiles, MixedFilesGiveTheirRowsInTurnAndNameFileAndLine) {
   const ProcessResult r = Cli({"--from", "dBm", good, missing, "-", bad}, "0\n");
   EXPECT_EQ(r.out, kTsvHeader + kMinus30Dbm + kZeroDbm + kZeroDbm + kZeroDbm + kUnreadableRow);
   EXPECT_EQ(r.err, "rflevel-cli: " + missing + ": No such file or directory\n" +
-                       "rflevel-cli: " + bad + ":2: cannot read 'x' as a level\n");
+                       "rflevel-cli: " + bad + ":2: cannot read 'x' as a level: not a number\n");
   EXPECT_EQ(r.status, 1);
 }
 
@@ -875,7 +883,7 @@ TEST_F(BatchFiles, FileNamedBeyondAsciiIsReadAndNamedAsGiven) {
   const std::string path = Write("l\u00E9vels_\u03BCV", "-30\nx\n");
   const ProcessResult r = Cli({"--from", "dBm", path});
   EXPECT_EQ(r.out, kTsvHeader + kMinus30Dbm + kUnreadableRow);
-  EXPECT_EQ(r.err, "rflevel-cli: " + path + ":2: cannot read 'x' as a level\n");
+  EXPECT_EQ(r.err, "rflevel-cli: " + path + ":2: cannot read 'x' as a level: not a number\n");
   EXPECT_EQ(r.status, 1);
 }
 
@@ -885,7 +893,7 @@ TEST_F(BatchFiles, FileNameWithABlankIsQuotedWholeInItsMessages) {
   const std::string path = Write("with blank_" + std::string(100, 'n'), "x\n");
   const ProcessResult r = Cli({"--from", "dBm", "--no-header", path});
   EXPECT_EQ(r.out, kUnreadableRow);
-  EXPECT_EQ(r.err, "rflevel-cli: '" + path + "':1: cannot read 'x' as a level\n");
+  EXPECT_EQ(r.err, "rflevel-cli: '" + path + "':1: cannot read 'x' as a level: not a number\n");
   EXPECT_EQ(r.status, 1);
 }
 
@@ -910,6 +918,25 @@ TEST_F(BatchFiles, LineLongerThanAMebibyteIsOneBadRowAndTheNextLinesAreRead) {
   EXPECT_EQ(r.out, "1\t\n\tlonger than 1048576 bytes\n\tlonger than 1048576 bytes\n1\t\n");
   EXPECT_EQ(r.err, "rflevel-cli: " + path + ":2: longer than 1048576 bytes\n" +
                        "rflevel-cli: " + path + ":3: longer than 1048576 bytes\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(BatchFiles, InPlaceALineLongerThanAMebibyteIsWrittenBackAsItWas) {
+  // State: in a CSV log converted in place, a header line and a data line longer than the
+  // reader keeps, one ending in CR LF, the last with no line end, between lines that convert;
+  // a byte-order mark before the first. Expected: every byte of the long lines written back,
+  // each named in a message, the other lines converted, status 1.
+  const std::string long_field(std::size_t{3} << 19, 'x');
+  const std::string header = "\xEF\xBB\xBFname," + long_field + "\n";
+  const std::string middle = "b," + long_field + ",-30\r\n";
+  const std::string last = "d," + long_field;
+  const std::string path = Write("long-in-place", header + "a,-30\n" + middle + "c,-30\n" + last);
+  const ProcessResult r = Cli({"--from", "dBm", "--to", "dBuV", "--field", "2", "-d", ",",
+                               "--header-lines", "1", "--replace", path});
+  EXPECT_TRUE(r.out == header + "a,77\n" + middle + "c,77\n" + last);
+  EXPECT_EQ(r.err, "rflevel-cli: " + path + ":1: longer than 1048576 bytes\n" +
+                       "rflevel-cli: " + path + ":3: longer than 1048576 bytes\n" +
+                       "rflevel-cli: " + path + ":5: longer than 1048576 bytes\n");
   EXPECT_EQ(r.status, 1);
 }
 

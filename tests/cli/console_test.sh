@@ -54,7 +54,7 @@ check "an error on stderr with the micro sign" \
 printf -- '-30\n' >"$work/first"
 check "a level typed at the console, then one with the micro sign, then Ctrl+Z" \
   "$(printf '%s\n' 'mW error' '0.001' '-20' '0.01' '1μ' ' cannot read the line as a level' \
-    "rflevel-cli: (standard input):2: cannot read '1μ' as a level" '^Z')" \
+    "rflevel-cli: (standard input):2: cannot read '1μ' as a level: not a number" '^Z')" \
   "$(shown --typed $'-20\r1\u03bc\r\x1a\r' 0.001 --from dBm --to mW "$work/first" -)"
 
 [ "$failures" -eq 0 ]

@@ -53,7 +53,7 @@ try:
     for line, row, message in [
             (b"-30\n", b"0.001\t77\t\n", None),
             (b"x\n", b"\t\tcannot read the line as a level\n",
-             b"rflevel-cli: (standard input):2: cannot read 'x' as a level\n"),
+             b"rflevel-cli: (standard input):2: cannot read 'x' as a level: not a number\n"),
             (b"\n", b"\t\t\n", None),
             (b"0\n", b"1\t107\t\n", None)]:
         os.write(process.stdin.fileno(), line)

@@ -162,7 +162,8 @@ check(out == " ,5 \t\n1e\t\n", "text rows keep the lines as written: %r" % out)
 status, out, _ = run(["--format", "json", "--to", "dBW", "1.5", "dBm"], "", COMMA_LOCALE)
 check(out == '{"dBW":"-28.5"}\n', "json of one level under the comma locale: %r" % out)
 status, out, err = run(["--format", "csv", "1,5", "dBm"], "", COMMA_LOCALE)
-check(status == 2 and out == "" and err == "rflevel-cli: cannot read '1,5' as a level\n",
+check(status == 2 and out == "" and err == "rflevel-cli: cannot read '1,5' as a level: "
+      "a decimal comma (read it with --decimal-comma)\n",
       "the comma is no separator in csv: %r %r" % (out, err))
 
 

@@ -86,7 +86,9 @@ def check_log(what, rows, data, options, read_rows):
     bad_lines = []
     for number, (row, got) in enumerate(zip(rows, out[1:]), start=2):
         if row is None:
-            check(what + ": line %d is an empty row" % number, got in ([], [""] * 4), repr(got))
+            # An empty line has the columns of the names row.
+            check(what + ": line %d is an empty row" % number,
+                  got in ([], [""] * (len(HEADER) + len(NAMES) + 1)), repr(got))
             continue
         check(what + ": line %d keeps its fields" % number, got[:5] == row, repr(got))
         if row[2] == "n/a":
@@ -97,8 +99,9 @@ def check_log(what, rows, data, options, read_rows):
             want = next(values)
             check(what + ": line %d has the bare column's values" % number,
                   got[5:] == want + [""], "%r, not %r" % (got[5:], want))
-    said = [int(m) for m in re.findall(r"\(standard input\):(\d+): cannot read 'n/a' as a level",
-                                        r.stderr.decode())]
+    said = [int(m) for m in re.findall(
+        r"\(standard input\):(\d+): field \d+: cannot read 'n/a' as a level: no value",
+        r.stderr.decode())]
     check(what + ": a message per bad line, with its number", said == bad_lines,
           "%r, not %r" % (said, bad_lines))
     check(what + ": status 1 after the bad lines", r.returncode == (1 if bad_lines else 0))
@@ -172,9 +175,9 @@ def main():
                   got == line.split(",") + want[i][:3] + [""], "%r, not %r" % (got, want[i]))
     err = r.stderr.decode().splitlines()
     check("auto: the messages name the lines and what is wrong", err == [
-        "rflevel-cli: (standard input):41: unknown unit 'dbm' (did you mean dBm?)",
-        "rflevel-cli: (standard input):42: no unit after '-30'",
-        "rflevel-cli: (standard input):43: unknown unit 'kV' (did you mean uV, V, mV or nV?)",
+        "rflevel-cli: (standard input):41: field 2: unknown unit 'dbm' (did you mean dBm?)",
+        "rflevel-cli: (standard input):42: field 2: no unit after '-30'",
+        "rflevel-cli: (standard input):43: field 2: unknown unit 'kV' (did you mean uV, V, mV or nV?)",
     ], repr(err))
     check("auto: status 1", r.returncode == 1)
 

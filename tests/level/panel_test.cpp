@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "rflevel/decimal_separator.h"
+#include "rflevel/field_reading.h"
 #include "rflevel/floating_point.h"
 #include "test_support.h"
 
@@ -524,6 +525,32 @@ TEST_F(PanelTest, AFaultingEditIsRefused) {
   EXPECT_EQ(overflow.fault, kOverflow);
   EXPECT_FALSE(overflow.apply);
   EXPECT_EQ(high.texts(), (Texts{"old1", "99939", "99892", "99862", "old5", "old6"}));
+}
+
+// HandOn is the second half of an edit whose text hands its level on: the same writes, the same
+// outcome, the same fault as the paste into an empty field.
+TEST_F(PanelTest, HandingOnALevelReadIsThePasteIntoAnEmptyField) {
+  const struct {
+    Unit unit;
+    const char* text;
+  } rows[] = {{kDbuv, "12"}, {kDbm, "-30"},    {kDbw, "0.5"}, {kUv, "7"},      {kMw, "0.001"},
+              {kUv, "-3"},   {kDbuv, "99999"}, {kDbuv, "-0"}, {kMw, "1e-320"}, {kDbmv, "4942"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.text << " unit " << FieldNumber(row.unit));
+    SixFields pasted(StaleTexts());
+    pasted[row.unit] = "";
+    const UpdateOutcome paste = EditField(pasted, row.unit, row.text);
+    SixFields handed(StaleTexts());
+    handed[row.unit] = "";
+    const FieldReading reading = ReadFieldText(row.text, ScaleOf(row.unit));
+    ASSERT_TRUE(HandsOnLevel(reading.verdict));
+    const UpdateOutcome hand_on = HandOn(handed, row.unit, reading.level);
+    EXPECT_EQ(hand_on.apply, paste.apply);
+    EXPECT_EQ(hand_on.propagated, paste.propagated);
+    EXPECT_EQ(hand_on.fault, paste.fault);
+    EXPECT_EQ(handed.texts(), pasted.texts());
+    EXPECT_EQ(handed.writes(), pasted.writes());
+  }
 }
 
 TEST_F(PanelTest, ALongPasteHasNoLimit) {

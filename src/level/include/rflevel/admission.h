@@ -4,7 +4,8 @@
 // A typed key is admitted when it is a digit, "-", ".", the current decimal separator or
 // backspace (8); every other key is refused and hands nothing on. An admitted key, and every
 // other edit (paste, cut, Delete, undo, drag and drop), is judged by its candidate: the text
-// the field would hold once the edit is applied at its caret and selection.
+// the field would hold once the edit is applied at its caret and selection, and the verdict on
+// it is the one reading of a field's text (field_reading.h):
 //   candidate empty or exactly "-"          -> applied, nothing handed on
 //   candidate reads as zero in uV or mW     -> applied, nothing handed on (unfinished entry)
 //   candidate readable (and within double)  -> applied, its level handed on

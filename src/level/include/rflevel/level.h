@@ -5,6 +5,7 @@
 //   the relations of an impedance    rf_unit.h
 //   the six fields and their edits   panel.h (TypeKey, EditField) and admission.h
 //   the display and the reading      number_display.h (DisplayText), number_reading.h
+//   the verdict on a field's text    field_reading.h (ReadFieldText)
 //   the faults and their texts       fault.h
 //   the decimal separator            decimal_separator.h
 //   the floating-point set-up        floating_point.h
@@ -17,6 +18,7 @@
 #include "rflevel/admission.h"
 #include "rflevel/decimal_separator.h"
 #include "rflevel/fault.h"
+#include "rflevel/field_reading.h"
 #include "rflevel/floating_point.h"
 #include "rflevel/number_display.h"
 #include "rflevel/number_reading.h"

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace rflevel {
 
@@ -28,6 +29,22 @@ std::size_t WriteDisplayText(long double value, char separator, char* out);
 
 // The text of `value` with the current decimal separator. Never fails.
 std::string DisplayText(long double value);
+
+// Whether `text` is already the display's text of the level it reads as (read by
+// number_reading.h with `separator`, rounded to double), so that a caller holding the text
+// need not run the display: a number in fixed notation with at most 15 significant digits,
+// from 0.0001 to 999999999999999, as the display writes it: no blank, no plus sign, no leading
+// zero but the one before the separator, no trailing zero after it, and no separator with
+// nothing after it. "0" is one too; "-0" is not (the display writes "0"). With "." as
+// separator:
+//   "-30" "0.001" "1234.5" "0.0001" "0" "999999999999999"  -> true
+//   "1.50" "01" ".5" "1." "0.00001" "1e3" "-0" "+1" " 1"    -> false
+// A false answer says only that the display must run; its text may still be the same.
+// Why the display gives such a text back: it reads with a relative error below
+// 2^-53 + 2^-64 (the whole digits exact, one division by an exact power of ten, one rounding
+// to double), far inside the half unit of the 15th digit (at least 5 x 10^-16 relative) that
+// the display's rounding to 15 places would have to cross.
+bool IsDisplayedForm(std::string_view text, char separator);
 
 }  // namespace rflevel
 

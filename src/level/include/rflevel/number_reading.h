@@ -21,6 +21,9 @@
 
 namespace rflevel {
 
+// A digit of the grammar: "0" to "9" only (no other script's digits, whatever the locale).
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 // Reads `text` with the given separator. Returns nothing when the text is unreadable. Stops
 // at the end of the view or at its first byte 0. Never throws, never allocates; leaves the
 // floating-point control settings as it found them and the exception flags clear.

@@ -44,6 +44,13 @@ UpdateOutcome TypeKey(FieldAccess& fields, Unit u, char key, TextSelection selec
 // Any other edit of field `u` that would leave `candidate` as its text.
 UpdateOutcome EditField(FieldAccess& fields, Unit u, std::string_view candidate);
 
+// The update of the other five fields from a level that field `u` hands on, its text already
+// read (the verdict of rflevel/field_reading.h hands it on): what EditField does once it has
+// read its candidate and taken it. `u` is never written.
+//   dBuV level 4      -> as EditField with dBuV "" + "4"
+//   uV level -5       -> nothing written; kInvalidOperation; apply false
+UpdateOutcome HandOn(FieldAccess& fields, Unit u, double level);
+
 // The same edit judged where field `u` already shows `candidate` (a shell whose control takes a
 // paste, a cut or an undo before it asks): `present` is the text the field had before, and the
 // core reads it for `u` instead of what `fields` reports there. The other five are read and
