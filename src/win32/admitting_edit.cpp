@@ -16,6 +16,7 @@ namespace rflevel_win32 {
 
 namespace {
 
+constexpr UINT_PTR kSubclassId = 1;
 constexpr wchar_t kTab = L'\t';
 constexpr wchar_t kDelete = L'\x7f';  // what Ctrl+Backspace types
 
@@ -89,20 +90,15 @@ void AdmittingEdit::Attach(HWND edit) {
   SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);
   // An input method could commit text that no key announced; the fields take keys only.
   ImmAssociateContextEx(hwnd_, nullptr, 0);
-  // The field's own procedure is replaced, the field keeping this object in its user data: under
-  // wine the common controls' subclassing asks the server for the window's property at every
-  // message, which costs a start a few milliseconds.
-  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  control_proc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-      hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AdmittingEdit::FieldProc)));
+  SetWindowSubclass(hwnd_, &AdmittingEdit::SubclassProc, kSubclassId,
+                    reinterpret_cast<DWORD_PTR>(this));
   Settle();
 }
 
 void AdmittingEdit::Detach() {
   if (scratch_ != nullptr) DestroyWindow(std::exchange(scratch_, nullptr));
   if (hwnd_ == nullptr) return;
-  SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(control_proc_));
-  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+  RemoveWindowSubclass(hwnd_, &AdmittingEdit::SubclassProc, kSubclassId);
   hwnd_ = nullptr;
 }
 
@@ -136,12 +132,12 @@ rflevel::TextSelection AdmittingEdit::Selection() const {
 
 void AdmittingEdit::SelectAll() { SendMessageW(hwnd_, EM_SETSEL, 0, -1); }
 
-LRESULT CALLBACK AdmittingEdit::FieldProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* field = reinterpret_cast<AdmittingEdit*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+LRESULT CALLBACK AdmittingEdit::SubclassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
+                                             UINT_PTR, DWORD_PTR self) {
+  auto* field = reinterpret_cast<AdmittingEdit*>(self);
   if (message == WM_NCDESTROY) {
-    const WNDPROC control_proc = field->control_proc_;
     field->Detach();
-    return CallWindowProcW(control_proc, hwnd, message, wparam, lparam);
+    return DefSubclassProc(hwnd, message, wparam, lparam);
   }
   return field->Guarded(message, wparam, lparam);
 }
@@ -197,7 +193,7 @@ LRESULT AdmittingEdit::Process(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT AdmittingEdit::Default(UINT message, WPARAM wparam, LPARAM lparam) {
-  return CallWindowProcW(control_proc_, hwnd_, message, wparam, lparam);
+  return DefSubclassProc(hwnd_, message, wparam, lparam);
 }
 
 LRESULT AdmittingEdit::OnChar(WPARAM wparam, LPARAM lparam) {

@@ -100,7 +100,8 @@ class AdmittingEdit {
     DWORD caret = 0;
     bool operator==(const EditState&) const = default;
   };
-  static LRESULT CALLBACK FieldProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
+                                       UINT_PTR id, DWORD_PTR self);
   LRESULT Guarded(UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Process(UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Default(UINT message, WPARAM wparam, LPARAM lparam);
@@ -126,8 +127,6 @@ class AdmittingEdit {
   void Report(const std::wstring& text) const;
 
   HWND hwnd_ = nullptr;
-  // The control's own window procedure, which FieldProc hands on to.
-  WNDPROC control_proc_ = nullptr;
   KeyPressHandler key_press_;
   EditHandler edit_;
   FaultReport fault_report_;
