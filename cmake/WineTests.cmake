@@ -39,3 +39,11 @@ function(rflevel_wine_test test)
   set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED wine_prefix)
   set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${RFLEVEL_WINE_ENVIRONMENT})
 endfunction()
+
+# Marks `test`, a wine test, as one that shows windows on the prefix's desktop. All the prefix's
+# programs share that one desktop and its one foreground window: a window another test shows
+# takes the activation from the windows of a test that checks where the activation goes. Such
+# tests therefore never run at the same time as each other.
+function(rflevel_wine_window_test test)
+  set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK wine_prefix_desktop)
+endfunction()
