@@ -16,7 +16,6 @@ namespace rflevel_win32 {
 
 namespace {
 
-constexpr UINT_PTR kSubclassId = 1;
 constexpr wchar_t kTab = L'\t';
 constexpr wchar_t kDelete = L'\x7f';  // what Ctrl+Backspace types
 
@@ -90,15 +89,25 @@ void AdmittingEdit::Attach(HWND edit) {
   SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);
   // An input method could commit text that no key announced; the fields take keys only.
   ImmAssociateContextEx(hwnd_, nullptr, 0);
-  SetWindowSubclass(hwnd_, &AdmittingEdit::SubclassProc, kSubclassId,
-                    reinterpret_cast<DWORD_PTR>(this));
+  // The field's own procedure is replaced, the field keeping this object in its user data: under
+  // wine the common controls' subclassing asks the server for the window's property at every
+  // message, which costs a start a few milliseconds.
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  control_proc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+      hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AdmittingEdit::FieldProc)));
   Settle();
 }
 
 void AdmittingEdit::Detach() {
   if (scratch_ != nullptr) DestroyWindow(std::exchange(scratch_, nullptr));
   if (hwnd_ == nullptr) return;
-  RemoveWindowSubclass(hwnd_, &AdmittingEdit::SubclassProc, kSubclassId);
+  // Where another program has replaced the procedure in turn, putting the control's back would
+  // cut that one off: the field's procedure then stays, handing every message to the control.
+  if (GetWindowLongPtrW(hwnd_, GWLP_WNDPROC) ==
+      reinterpret_cast<LONG_PTR>(&AdmittingEdit::FieldProc)) {
+    SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(control_proc_));
+  }
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
   hwnd_ = nullptr;
 }
 
@@ -132,12 +141,16 @@ rflevel::TextSelection AdmittingEdit::Selection() const {
 
 void AdmittingEdit::SelectAll() { SendMessageW(hwnd_, EM_SETSEL, 0, -1); }
 
-LRESULT CALLBACK AdmittingEdit::SubclassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
-                                             UINT_PTR, DWORD_PTR self) {
-  auto* field = reinterpret_cast<AdmittingEdit*>(self);
+LRESULT CALLBACK AdmittingEdit::FieldProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* field = reinterpret_cast<AdmittingEdit*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (field == nullptr) {
+    const auto control_proc = reinterpret_cast<WNDPROC>(GetClassLongPtrW(hwnd, GCLP_WNDPROC));
+    return CallWindowProcW(control_proc, hwnd, message, wparam, lparam);
+  }
   if (message == WM_NCDESTROY) {
+    const WNDPROC control_proc = field->control_proc_;
     field->Detach();
-    return DefSubclassProc(hwnd, message, wparam, lparam);
+    return CallWindowProcW(control_proc, hwnd, message, wparam, lparam);
   }
   return field->Guarded(message, wparam, lparam);
 }
@@ -193,7 +206,7 @@ LRESULT AdmittingEdit::Process(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT AdmittingEdit::Default(UINT message, WPARAM wparam, LPARAM lparam) {
-  return DefSubclassProc(hwnd_, message, wparam, lparam);
+  return CallWindowProcW(control_proc_, hwnd_, message, wparam, lparam);
 }
 
 LRESULT AdmittingEdit::OnChar(WPARAM wparam, LPARAM lparam) {

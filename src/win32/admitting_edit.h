@@ -1,4 +1,4 @@
-// An EDIT control whose every edit is judged before it stands, through a window subclass.
+// An EDIT control whose every edit is judged before it stands, through its window procedure.
 //
 // A typed character (WM_CHAR, backspace among them) goes to the key-press handler first, with
 // its 8-bit code; the control applies whatever code the handler leaves (0: nothing), at its
@@ -67,7 +67,8 @@ class AdmittingEdit {
   AdmittingEdit& operator=(const AdmittingEdit&) = delete;
   ~AdmittingEdit();
 
-  // Takes `edit` over: subclasses it until it is destroyed or Detach is called.
+  // Takes `edit` over: replaces its window procedure, and keeps this object in its user data
+  // (GWLP_USERDATA), until it is destroyed or Detach is called.
   void Attach(HWND edit);
   void Detach();
   HWND Handle() const { return hwnd_; }
@@ -100,8 +101,7 @@ class AdmittingEdit {
     DWORD caret = 0;
     bool operator==(const EditState&) const = default;
   };
-  static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
-                                       UINT_PTR id, DWORD_PTR self);
+  static LRESULT CALLBACK FieldProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Guarded(UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Process(UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Default(UINT message, WPARAM wparam, LPARAM lparam);
@@ -127,6 +127,8 @@ class AdmittingEdit {
   void Report(const std::wstring& text) const;
 
   HWND hwnd_ = nullptr;
+  // The control's own window procedure, which FieldProc hands on to.
+  WNDPROC control_proc_ = nullptr;
   KeyPressHandler key_press_;
   EditHandler edit_;
   FaultReport fault_report_;

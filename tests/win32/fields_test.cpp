@@ -755,4 +755,36 @@ TEST_F(FieldsTest, AChangeOfTheRegionalSettingsReloadsTheSeparatorAndRewritesNoF
   EXPECT_EQ(FieldTexts(*form_), before);
 }
 
+// A program that replaces a field's window procedure after the program did (a screen reader's
+// helper, a macro tool) keeps it when the field is given up: its procedure still sees every
+// message, which reaches the control and nothing of the field that is gone.
+TEST(AdmittingEditTest, AFieldGivenUpUnderAnotherProgramsProcedureLeavesThatProcedureInPlace) {
+  const HWND edit = CreateWindowExW(0, L"Edit", L"", WS_POPUP, 0, 0, 100, 20, nullptr, nullptr,
+                                    nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  static WNDPROC below = nullptr;
+  static int seen = 0;
+  seen = 0;
+  {
+    rflevel_win32::AdmittingEdit field;
+    field.Attach(edit);
+    field.SetKeyPressHandler([](HWND, char& key) { key = 0; });
+    below = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        edit, GWLP_WNDPROC,
+        reinterpret_cast<LONG_PTR>(+[](HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+          if (message == WM_CHAR) ++seen;
+          return CallWindowProcW(below, hwnd, message, wparam, lparam);
+        })));
+    SendMessageW(edit, WM_CHAR, '7', 1);
+    ASSERT_EQ(seen, 1);
+    ASSERT_EQ(TextOf(edit), L"") << "the field refuses every key while it is attached";
+  }
+
+  SendMessageW(edit, WM_CHAR, '7', 1);
+
+  EXPECT_EQ(seen, 2);
+  EXPECT_EQ(TextOf(edit), L"7");
+  DestroyWindow(edit);
+}
+
 }  // namespace
