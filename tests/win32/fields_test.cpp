@@ -759,8 +759,8 @@ TEST_F(FieldsTest, AChangeOfTheRegionalSettingsReloadsTheSeparatorAndRewritesNoF
 // helper, a macro tool) keeps it when the field is given up: its procedure still sees every
 // message, which reaches the control and nothing of the field that is gone.
 TEST(AdmittingEditTest, AFieldGivenUpUnderAnotherProgramsProcedureLeavesThatProcedureInPlace) {
-  const HWND edit = CreateWindowExW(0, L"Edit", L"", WS_POPUP, 0, 0, 100, 20, nullptr, nullptr,
-                                    nullptr, nullptr);
+  const HWND edit =
+      CreateWindowExW(0, L"Edit", L"", WS_POPUP, 0, 0, 100, 20, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(edit, nullptr);
   static WNDPROC below = nullptr;
   static int seen = 0;
