@@ -17,16 +17,15 @@ Environment: RUNS (default 5), LEVELS (default 2000000), UNITS_LEVELS (default 2
 import os
 import random
 import shutil
-import subprocess
 import sys
 import tempfile
-import time
+
+sys.dont_write_bytecode = True  # nothing of the run in the source tree
+from cli_timing import PIN, best, peak_rss, write_blocks  # noqa: E402
 
 CLI = sys.argv[1]
-RUNS = int(os.environ.get("RUNS", "5"))
 LEVELS = int(os.environ.get("LEVELS", "2000000"))
 UNITS_LEVELS = int(os.environ.get("UNITS_LEVELS", "20000"))
-PIN = ["taskset", "-c", "0"] if shutil.which("taskset") else []
 
 
 def levels(count):
@@ -36,12 +35,7 @@ def levels(count):
 
 def write_column(path, count):
     """count lines, written in blocks of 10^4 distinct levels."""
-    block = "".join(line + "\n" for line in levels(min(count, 10000))).encode()
-    with open(path, "wb") as f:
-        whole, rest = divmod(count, 10000)
-        for _ in range(whole):
-            f.write(block)
-        f.write(b"".join(line.encode() + b"\n" for line in levels(rest)))
+    write_blocks(path, "", [level + "\n" for level in levels(min(count, 10000))], count)
 
 
 def write_log(path, count):
@@ -50,33 +44,7 @@ def write_log(path, count):
     lines = ["2026-12-25T04:%02d:%02d.%03d,%d,%s,ch%02d,\"ok, %d\"\n" %
              (i // 60 % 60, i % 60, i % 1000, rng.randrange(10 ** 6, 6 * 10 ** 9), level, i % 64,
               i % 7) for i, level in enumerate(levels(10000))]
-    block = "".join(lines).encode()
-    with open(path, "wb") as f:
-        whole, rest = divmod(count, 10000)
-        for _ in range(whole):
-            f.write(block)
-        f.write("".join(lines[:rest]).encode())
-
-
-def measure(command, input_path):
-    """Wall seconds of one run with stdin from input_path, stdout dropped."""
-    with open(input_path, "rb") as stdin, open(os.devnull, "wb") as devnull:
-        start = time.perf_counter()
-        subprocess.run(command, stdin=stdin, stdout=devnull, check=True)
-        return time.perf_counter() - start
-
-
-def peak_rss(command, input_path):
-    """Peak resident memory in KiB, by GNU time. (A child's own peak also counts the pages of
-    the process it was forked from, so Python cannot measure it for a small program.)"""
-    with open(input_path, "rb") as stdin, open(os.devnull, "wb") as devnull:
-        r = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, stdin=stdin,
-                           stdout=devnull, stderr=subprocess.PIPE, check=True)
-    return int(r.stderr.decode().split()[-1])
-
-
-def best(command, input_path):
-    return min(measure(command, input_path) for _ in range(RUNS))
+    write_blocks(path, "", lines, count)
 
 
 work = tempfile.mkdtemp()

@@ -20,29 +20,17 @@ MEMORY_ROWS (default 10000000).
 import os
 import random
 import shutil
-import subprocess
 import sys
 import tempfile
-import time
+
+sys.dont_write_bytecode = True  # nothing of the run in the source tree
+from cli_timing import PIN, best, peak_rss, write_blocks  # noqa: E402
 
 CLI = sys.argv[1]
-RUNS = int(os.environ.get("RUNS", "5"))
 ROWS = int(os.environ.get("ROWS", "1000000"))
 SWEEP_ROWS = int(os.environ.get("SWEEP_ROWS", "200000"))
 MEMORY_ROWS = int(os.environ.get("MEMORY_ROWS", "10000000"))
-PIN = ["taskset", "-c", "0"] if shutil.which("taskset") else []
 POWERS = 20
-
-
-def write_blocks(path, header, lines, count):
-    """The header, then `count` lines cycling through `lines` (10^4 distinct ones)."""
-    block = "".join(lines).encode()
-    with open(path, "wb") as f:
-        f.write(header.encode())
-        whole, rest = divmod(count, len(lines))
-        for _ in range(whole):
-            f.write(block)
-        f.write("".join(lines[:rest]).encode())
 
 
 def write_csv(path, count):
@@ -63,24 +51,6 @@ def write_sweep(path, count):
         fields += ["%.2f" % rng.uniform(-95.0, -20.0) for _ in range(POWERS)]
         lines.append(", ".join(fields) + ", \n")
     write_blocks(path, "", lines, count)
-
-
-def seconds(command, input_path):
-    with open(input_path, "rb") as stdin, open(os.devnull, "wb") as devnull:
-        start = time.perf_counter()
-        subprocess.run(command, stdin=stdin, stdout=devnull, check=True)
-        return time.perf_counter() - start
-
-
-def best(command, input_path):
-    return min(seconds(command, input_path) for _ in range(RUNS))
-
-
-def peak_rss(command, input_path):
-    with open(input_path, "rb") as stdin, open(os.devnull, "wb") as devnull:
-        r = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, stdin=stdin, stdout=devnull,
-                           stderr=subprocess.PIPE, check=True)
-    return int(r.stderr.decode().split()[-1])
 
 
 REPLACE = [CLI, "--from", "dBm", "--to", "dBuV", "--replace", "-d", ",", "--field", "4",
