@@ -284,6 +284,23 @@ std::vector<Line> LinesOf(std::string_view file, std::size_t header_lines, std::
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The quoted field that starts at text[i] (a '"'): its content, a doubled quote read as one, is
+// added to `content`, and i moves past its closing quote. False where the quote is left open.
+bool ReadQuoted(std::string_view text, std::size_t& i, std::string& content) {
+  for (++i; i < text.size(); ++i) {
+    if (text[i] != '"') {
+      content += text[i];
+    } else if (i + 1 < text.size() && text[i + 1] == '"') {
+      content += '"';
+      ++i;
+    } else {
+      ++i;
+      return true;
+    }
+  }
+  return false;
+}
+
 // A line's fields as spans of the line (quotes included) and their contents (quotes taken off);
 // nothing for a quoted field left open.
 struct Split {
@@ -309,22 +326,7 @@ std::optional<Split> SplitLine(std::string_view line, std::optional<char> delimi
   while (true) {
     const std::size_t start = i;
     std::string content;
-    if (i < line.size() && line[i] == '"') {
-      ++i;
-      while (true) {
-        if (i >= line.size()) return std::nullopt;
-        if (line[i] == '"') {
-          if (i + 1 < line.size() && line[i + 1] == '"') {
-            content += '"';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        content += line[i++];
-      }
-    }
+    if (i < line.size() && line[i] == '"' && !ReadQuoted(line, i, content)) return std::nullopt;
     while (i < line.size() && line[i] != *delimiter) content += line[i++];
     split.raw.push_back(line.substr(start, i - start));
     split.content.push_back(content);
@@ -342,20 +344,7 @@ std::optional<std::vector<std::vector<std::string>>> ReadCsv(std::string_view te
     while (true) {
       std::string field;
       if (i < text.size() && text[i] == '"') {
-        ++i;
-        while (true) {
-          if (i >= text.size()) return std::nullopt;
-          if (text[i] == '"') {
-            if (i + 1 < text.size() && text[i + 1] == '"') {
-              field += '"';
-              i += 2;
-              continue;
-            }
-            ++i;
-            break;
-          }
-          field += text[i++];
-        }
+        if (!ReadQuoted(text, i, field)) return std::nullopt;
         if (i < text.size() && text[i] != ',' && text[i] != '\n') return std::nullopt;
       } else {
         while (i < text.size() && text[i] != ',' && text[i] != '\n') {
